@@ -1,0 +1,30 @@
+// What the commands say to the user, word for word.
+#pragma once
+
+#include <string_view>
+
+namespace kestrune::messages {
+
+inline constexpr std::string_view PassOutOfRange =
+    "sorry,rangle over 9223372036854775807,reset pass";
+inline constexpr std::string_view FileTooSmall = "sorry,file is smaller 2055 unsupported";
+inline constexpr std::string_view AlreadyProtected = "hi,your file is already protect";
+inline constexpr std::string_view NotProtected = "hi,your file is possible not protect by me";
+inline constexpr std::string_view ChecksumUnavailable = "crccheck not got able";
+inline constexpr std::string_view ChecksumMismatch = "file crc seems not correctly,let me continue";
+inline constexpr std::string_view ConfirmUnprotect =
+    "do you realy want to unprotect this.see the code your enter is 100% correctly";
+inline constexpr std::string_view ProtectDone = "encrypt done,good luck today";
+inline constexpr std::string_view UnprotectDone =
+    "decrypt done,don't forgot when don't want to use the file.use me protect it";
+
+}  // namespace kestrune::messages
+
+namespace kestrune::captions {
+
+inline constexpr std::string_view Protecting = "please wait protect runtimes";
+inline constexpr std::string_view Protected = "encrypt ok";
+inline constexpr std::string_view Unprotecting = "please wait unprotect runtimes";
+inline constexpr std::string_view Unprotected = "decrypt ok";
+
+}  // namespace kestrune::captions

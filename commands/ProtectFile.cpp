@@ -1,0 +1,23 @@
+#include "ProtectFile.h"
+
+#include "FileStream.h"
+#include "Scrambler.h"
+
+namespace kestrune {
+
+ProtectOutcome ProtectFile(const std::string& path, ProtectKey key,
+                           const std::function<void()>& on_change_start) {
+  FileStream file = FileStream::OpenExclusive(path);
+  if (file.Size() < MinFileSize) {
+    return ProtectOutcome::TooSmall;
+  }
+  if (Equals(ReadTrailer(file), ProtectedMarker)) {
+    return ProtectOutcome::AlreadyProtected;
+  }
+  on_change_start();
+  ProtectStream(file, key);
+  file.Close();
+  return ProtectOutcome::Protected;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Layout.h"
+
+namespace kestrune {
+
+enum class UnprotectOutcome { Unprotected, TooSmall, NotProtected, Declined };
+
+// Opens the file exclusively, refuses one that is too small or does not end in "protect",
+// asks `confirm` while holding it, calls `on_change_start`, then unscrambles both blocks and
+// writes "noprote" over the trailer as one change that is on disk before it returns.
+// Unexpected failures throw; the file is then left as it was.
+UnprotectOutcome UnprotectFile(const std::string& path, ProtectKey key,
+                               const std::function<bool()>& confirm,
+                               const std::function<void()>& on_change_start);
+
+}  // namespace kestrune

@@ -1,0 +1,41 @@
+// An all-or-nothing change of a stream.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Bytes.h"
+#include "Stream.h"
+
+namespace kestrune {
+
+// Collects replacements whose old bytes the caller has already read, then writes them all.
+// Commit writes first whatever grows the stream, then the rest in the order staged, then
+// syncs. When any of that fails, it puts back the old bytes and the old length before the
+// error goes on up, so the stream is left as it was found.
+class StreamChange {
+ public:
+  explicit StreamChange(Stream& stream);
+
+  // `before` holds the bytes now at `offset` that `after` will cover within the current
+  // size; `after` may reach past the end, growing the stream.
+  void Stage(std::int64_t offset, Bytes before, Bytes after);
+  void Commit();
+
+ private:
+  struct Patch {
+    std::int64_t offset;
+    Bytes before;
+    Bytes after;
+  };
+
+  bool Grows(const Patch& patch) const;
+  std::vector<const Patch*> WriteOrder() const;
+  void PutBack(const std::vector<const Patch*>& touched) noexcept;
+
+  Stream& stream_;
+  std::int64_t original_size_;
+  std::vector<Patch> patches_;
+};
+
+}  // namespace kestrune
