@@ -1,0 +1,28 @@
+#!/bin/sh
+# Installs the Debian 12 packages that building, running and testing need, if any are
+# missing. Works as root or through sudo.
+set -eu
+
+packages="build-essential cmake pkg-config qt6-base-dev libisal-dev libgtest-dev
+libbenchmark-dev zlib1g-dev fonts-urw-base35 e2fsprogs util-linux"
+
+missing=""
+for package in $packages; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
+    missing="$missing $package"
+  fi
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=""
+elif command -v sudo >/dev/null 2>&1; then
+  as_root="sudo"
+else
+  echo "These packages are missing and neither root nor sudo is available:$missing" >&2
+  exit 1
+fi
+echo "Installing:$missing"
+$as_root apt-get update -q
+# shellcheck disable=SC2086
+DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -q --no-install-recommends $missing

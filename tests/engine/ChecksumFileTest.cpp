@@ -1,0 +1,96 @@
+#include "ChecksumFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Errors.h"
+#include "TempDir.h"
+
+namespace kestrune::testing {
+namespace {
+
+TEST(ChecksumText, IsTheSignedDecimalOfThe32Bits) {
+  const std::pair<std::uint32_t, const char*> cases[] = {
+      {0, "0"},
+      {1, "1"},
+      {0x7FFFFFFF, "2147483647"},
+      {0x80000000, "-2147483648"},
+      {0x80000001, "-2147483647"},
+      {0xFFFFFFFE, "-2"},
+      {0xFFFFFFFF, "-1"},
+  };
+  for (const auto& [crc, text] : cases) {
+    EXPECT_EQ(ChecksumText(crc), text) << crc;
+  }
+}
+
+TEST(ChecksumFileName, AddsTheSuffixToThePathAsTyped) {
+  EXPECT_EQ(ChecksumFileName("/films/a.avi"), "/films/a.avi.crc");
+  EXPECT_EQ(ChecksumFileName("rel/x"), "rel/x.crc");
+}
+
+TEST(SplitLines, BreaksAtCrLfOrThePairAndStopsAtZeroByte) {
+  using Lines = std::vector<std::string>;
+  const std::pair<std::string, Lines> cases[] = {
+      {"", {}},
+      {"\r\n", {""}},
+      {"\n", {""}},
+      {"\r", {""}},
+      {"-1\r\n", {"-1"}},
+      {"-1", {"-1"}},
+      {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"a\r\n\r\n", {"a", ""}},
+      {" 12 \r\nx", {" 12 ", "x"}},
+      {std::string("12\0\r\nnext", 9), {"12"}},
+      {std::string("\0abc", 4), {}},
+  };
+  for (const auto& [text, lines] : cases) {
+    EXPECT_EQ(SplitLines(text), lines) << "text of " << text.size() << " bytes";
+  }
+}
+
+TEST(SaveLines, WritesEveryLineWithCrLfAndReplacesOldContent) {
+  TempDir dir;
+  const std::string path = dir.Path("a.bin.crc");
+  WriteText(path, "old content that is longer\r\n");
+  SaveLines(path, {"-1966012069"});
+  EXPECT_EQ(ReadText(path), "-1966012069\r\n");
+  SaveLines(path, {"1", "2"});
+  EXPECT_EQ(ReadText(path), "1\r\n2\r\n");
+  EXPECT_EQ(LoadLines(path), (std::vector<std::string>{"1", "2"}));
+  // Nothing is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.root()), {}), 1);
+}
+
+TEST(SaveLines, FolderInTheWayIsCannotCreate) {
+  TempDir dir;
+  const std::string path = dir.Path("a.bin.crc");
+  std::filesystem::create_directory(path);
+  try {
+    SaveLines(path, {"5"});
+    FAIL() << "saved over a folder";
+  } catch (const FileCreateError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot create file \"" + path + "\". Is a directory");
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.root()), {}), 1);
+}
+
+TEST(SaveLines, MissingFolderIsCannotCreate) {
+  TempDir dir;
+  EXPECT_THROW(SaveLines(dir.Path("no/such/folder.crc"), {"5"}), FileCreateError);
+}
+
+TEST(LoadLines, RefusesMissingFileAndFolder) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.Path("folder.crc"));
+  EXPECT_THROW(LoadLines(dir.Path("missing.crc")), FileOpenError);
+  EXPECT_THROW(LoadLines(dir.Path("folder.crc")), FileOpenError);
+}
+
+}  // namespace
+}  // namespace kestrune::testing

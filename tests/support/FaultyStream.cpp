@@ -1,0 +1,40 @@
+#include "FaultyStream.h"
+
+#include "Errors.h"
+
+namespace kestrune::testing {
+
+bool FaultyStream::FaultNow(Fault kind, int count) {
+  if (fault_ == kind && count == nth_ && !fault_happened_) {
+    fault_happened_ = true;
+    return true;
+  }
+  return false;
+}
+
+std::size_t FaultyStream::Read(void* buffer, std::size_t count) {
+  accesses_.push_back({false, Position(), static_cast<std::int64_t>(count)});
+  return inner_.Read(buffer, count);
+}
+
+std::size_t FaultyStream::Write(const void* buffer, std::size_t count) {
+  accesses_.push_back({true, Position(), static_cast<std::int64_t>(count)});
+  ++writes_;
+  if (FaultNow(Fault::WriteNothing, writes_)) {
+    return 0;
+  }
+  if (FaultNow(Fault::ShortWrite, writes_)) {
+    return inner_.Write(buffer, count / 2);
+  }
+  return inner_.Write(buffer, count);
+}
+
+void FaultyStream::Sync() {
+  ++syncs_;
+  if (FaultNow(Fault::SyncFails, syncs_)) {
+    throw StreamWriteError();
+  }
+  inner_.Sync();
+}
+
+}  // namespace kestrune::testing
