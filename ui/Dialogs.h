@@ -1,0 +1,27 @@
+// The dialogs that the window opens, behind one interface so that tests can answer them.
+#pragma once
+
+#include <QString>
+
+#include "CommandWindow.h"
+
+class QFileDialog;
+class QWidget;
+
+namespace kestrune {
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // The plain message box: no icon, one OK.
+  virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+  // The question of the information kind: Yes, No, or Cancel when closed otherwise.
+  virtual Answer AskQuestion(QWidget* parent, const QString& text) = 0;
+  // The general error report.
+  virtual void ShowErrorReport(QWidget* parent, const QString& text) = 0;
+  // Runs the prepared file-open dialog; the chosen name, or empty on cancel.
+  virtual QString ChooseFile(QFileDialog& dialog) = 0;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Dialogs.h"
+
+namespace kestrune {
+
+// The real, modal dialogs.
+class QtDialogs final : public Dialogs {
+ public:
+  explicit QtDialogs(QString application_title) : title_(std::move(application_title)) {}
+
+  void ShowMessage(QWidget* parent, const QString& text) override;
+  Answer AskQuestion(QWidget* parent, const QString& text) override;
+  void ShowErrorReport(QWidget* parent, const QString& text) override;
+  QString ChooseFile(QFileDialog& dialog) override;
+
+ private:
+  QString title_;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,30 @@
+#include "QuestionDialog.h"
+
+#include <QPushButton>
+
+namespace kestrune {
+
+QuestionDialog::QuestionDialog(QWidget* parent, const QString& text) : QMessageBox(parent) {
+  setObjectName(QStringLiteral("QuestionDialog"));
+  setWindowTitle(QStringLiteral("Information"));
+  setIcon(QMessageBox::Information);
+  setTextFormat(Qt::PlainText);
+  setText(text);
+  yes_ = addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+  no_ = addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+  yes_->setObjectName(QStringLiteral("YesButton"));
+  no_->setObjectName(QStringLiteral("NoButton"));
+  setDefaultButton(yes_);
+  setEscapeButton(no_);
+  connect(this, &QMessageBox::buttonClicked, this,
+          [this](QAbstractButton* button) { answered_ = button; });
+}
+
+Answer QuestionDialog::answer() const {
+  if (answered_ == yes_) {
+    return Answer::Yes;
+  }
+  return answered_ == no_ ? Answer::No : Answer::Cancel;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "CommandWindow.h"
+
+namespace kestrune {
+
+// The question of the information kind: caption "Information", the information icon,
+// "&Yes" (the default, answering Enter and Y) and "&No" (answering Escape and N).
+class QuestionDialog : public QMessageBox {
+  Q_OBJECT
+
+ public:
+  QuestionDialog(QWidget* parent, const QString& text);
+
+  QPushButton* yesButton() const { return yes_; }
+  QPushButton* noButton() const { return no_; }
+  // Yes or No for its buttons; Cancel when it was closed some other way.
+  Answer answer() const;
+
+ private:
+  QPushButton* yes_;
+  QPushButton* no_;
+  // Set by a click, by Y, N, Enter or Escape; the close box clicks nothing.
+  QAbstractButton* answered_ = nullptr;
+};
+
+}  // namespace kestrune

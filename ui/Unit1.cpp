@@ -1,0 +1,202 @@
+#include "Unit1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "Errors.h"
+#include "ProtectCommand.h"
+#include "WindowLook.h"
+
+namespace kestrune {
+namespace {
+
+constexpr int kPassMaxLength = 19;
+
+// The checksum box holds single-byte text: Latin-1 carries every byte of a checksum file.
+QString FromChecksumBytes(const std::string& bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+std::string ToChecksumBytes(const QString& text) { return text.toLatin1().toStdString(); }
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint place) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setTextFormat(Qt::PlainText);
+  label->move(place);
+  label->adjustSize();  // the label takes the width its text needs
+  return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAutoDefault(false);
+  button->setGeometry(geometry);
+  return button;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& hint, QRect geometry) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setToolTip(hint);
+  edit->setGeometry(geometry);
+  return edit;
+}
+
+}  // namespace
+
+TForm1::TForm1(Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      dialogs_(dialogs) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(look::ProductCaption);
+  setFont(look::ControlFont());
+  resize(look::ClientGeometry.size());
+  move(look::ClientGeometry.topLeft());
+  CreateControls();
+  SetTabOrder();
+  ConnectHandlers();
+}
+
+void TForm1::CreateControls() {
+  Label1 = MakeLabel(this, "Label1", QStringLiteral("Filepath"), {16, 24});
+  Label2 = MakeLabel(this, "Label2", QStringLiteral("Pass(1-19)"), {16, 56});
+  Label3 = new QLabel(
+      QStringLiteral("Waring!make sure you are has the file copy.this cannot be restored."), this);
+  Label3->setObjectName(QStringLiteral("Label3"));
+  Label3->setTextFormat(Qt::PlainText);
+  Label3->setFont(look::WarningFont());
+  QPalette warning = Label3->palette();
+  warning.setColor(QPalette::WindowText, Qt::red);
+  Label3->setPalette(warning);
+  Label3->move(24, 80);
+  Label3->adjustSize();
+
+  Edit1 = MakeEdit(this, "Edit1", QStringLiteral("Note:You can drag a file to this!"),
+                   {72, 16, 257, 21});
+  Edit1->setAccessibleName(Label1->text());
+  Label1->setBuddy(Edit1);
+  Button1 = MakeButton(this, "Button1", QStringLiteral("browser..."), {336, 16, 75, 25});
+  Button2 = MakeButton(this, "Button2", QStringLiteral("Protect!"), {416, 48, 73, 25});
+  Edit2 = MakeEdit(this, "Edit2",
+                   QStringLiteral("maxlength is 19,must be number,only integer 0-9 supports."),
+                   {72, 48, 257, 21});
+  Edit2->setMaxLength(kPassMaxLength);
+  Edit2->setAccessibleName(Label2->text());
+  Label2->setBuddy(Edit2);
+  Button3 = MakeButton(this, "Button3", QStringLiteral("UnProtect!"), {336, 48, 75, 25});
+  Button4 = MakeButton(this, "Button4", QStringLiteral("?"), {0, 96, 75, 25});
+  Button4->setAccessibleName(QStringLiteral("Help"));
+  CheckBox1 = new QCheckBox(QStringLiteral("use crcchecking"), this);
+  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+  CheckBox1->setGeometry(80, 104, 137, 17);
+  ComboBox1 = new QComboBox(this);
+  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  ComboBox1->setEditable(true);
+  ComboBox1->setInsertPolicy(QComboBox::NoInsert);  // Enter in its text adds no item
+  ComboBox1->setGeometry(272, 104, 145, 21);
+  Button5 = MakeButton(this, "Button5", QStringLiteral("Goto"), {416, 16, 65, 25});
+
+  OpenDialog1 = new QFileDialog(this, QStringLiteral("Please select file to protect or unprotect"));
+  OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+  OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+  OpenDialog1->setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
+  OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
+  OpenDialog1->setSizeGripEnabled(true);
+}
+
+void TForm1::SetTabOrder() {
+  const QWidget* order[] = {Edit1,   Button1,   Button2,   Edit2,  Button3,
+                            Button4, CheckBox1, ComboBox1, Button5};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+    QWidget::setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
+  }
+}
+
+template <typename Handler>
+void TForm1::RunGuarded(Handler handler) noexcept {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    dialogs_.ShowErrorReport(this, QString::fromUtf8(ErrorReportText(error)));
+  }
+}
+
+template <typename Handler>
+void TForm1::OnClick(QPushButton* button, Handler handler) {
+  connect(button, &QPushButton::clicked, this, [this, handler] { RunGuarded(handler); });
+}
+
+void TForm1::ConnectHandlers() {
+  OnClick(Button1, [this] { Button1Click(); });
+  OnClick(Button2, [this] { Button2Click(); });
+}
+
+void TForm1::Button1Click() {
+  // Shown as "*.*" and, as that pattern means on the desktop the program came from,
+  // matching every file, dotted or not.
+  OpenDialog1->setNameFilter(QStringLiteral("*.* (*)"));
+  const QString chosen = dialogs_.ChooseFile(*OpenDialog1);
+  if (!chosen.isEmpty()) {
+    Edit1->setText(QFileInfo(chosen).absoluteFilePath());
+  }
+}
+
+void TForm1::Button2Click() { Protect(*this); }
+
+std::string TForm1::PathText() const { return QFile::encodeName(Edit1->text()).toStdString(); }
+std::string TForm1::PassText() const { return Edit2->text().toStdString(); }
+void TForm1::ClearPass() { Edit2->clear(); }
+bool TForm1::CrcCheckingTicked() const { return CheckBox1->isChecked(); }
+// QComboBox::clear() also empties an editable box's text, which must stay as it was.
+void TForm1::ClearChecksumItems() {
+  const QString text = ComboBox1->currentText();
+  ComboBox1->clear();
+  ComboBox1->setEditText(text);
+}
+
+std::vector<std::string> TForm1::ChecksumItems() const {
+  std::vector<std::string> items;
+  for (int i = 0; i < ComboBox1->count(); ++i) {
+    items.push_back(ToChecksumBytes(ComboBox1->itemText(i)));
+  }
+  return items;
+}
+
+void TForm1::SetChecksumItems(const std::vector<std::string>& items) {
+  ClearChecksumItems();
+  for (const auto& item : items) {
+    AddChecksumItem(item);
+  }
+}
+
+void TForm1::AddChecksumItem(const std::string& item) {
+  const QString text = ComboBox1->currentText();
+  ComboBox1->addItem(FromChecksumBytes(item));
+  ComboBox1->setEditText(text);
+}
+
+std::string TForm1::ChecksumBoxText() const { return ToChecksumBytes(ComboBox1->currentText()); }
+void TForm1::SetChecksumBoxText(const std::string& text) {
+  ComboBox1->setEditText(FromChecksumBytes(text));
+}
+void TForm1::SetCaption(const std::string& caption) {
+  setWindowTitle(QString::fromStdString(caption));
+}
+void TForm1::Browse() { Button1Click(); }
+void TForm1::ShowMessage(const std::string& text) {
+  dialogs_.ShowMessage(this, QString::fromStdString(text));
+}
+Answer TForm1::AskQuestion(const std::string& text) {
+  return dialogs_.AskQuestion(this, QString::fromStdString(text));
+}
+
+}  // namespace kestrune

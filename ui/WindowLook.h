@@ -1,0 +1,17 @@
+// The window's fixed look: product caption, fonts and placement.
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+namespace kestrune::look {
+
+inline const QString ProductCaption = QStringLiteral("Kestrune 1.0");
+inline constexpr QRect ClientGeometry{183, 146, 488, 130};
+
+// A narrow sans in which every caption fits the place its control has.
+QFont ControlFont();  // 11 px
+QFont WarningFont();  // 13 px
+
+}  // namespace kestrune::look
