@@ -1,0 +1,275 @@
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "ApplicationTitle.h"
+#include "CRC.h"
+#include "ChecksumFile.h"
+#include "LockHolder.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+#include "Unit1.h"
+
+namespace kestrune::testing {
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  ScriptedDialogs* dialogs_ = nullptr;
+  TForm1* form_ = nullptr;
+  std::unique_ptr<ScriptedDialogs> dialogs_owner_;
+  std::unique_ptr<TForm1> form_owner_;
+  std::unique_ptr<TempDir> dir_;
+
+  template <typename T>
+  T* Find(const char* name) {
+    auto* widget = form_->findChild<T*>(QString::fromLatin1(name));
+    if (widget == nullptr) {
+      qFatal("no %s", name);
+    }
+    return widget;
+  }
+  QString Path(const char* name) const { return QString::fromStdString(dir_->Path(name)); }
+  void Click(const char* button) { QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton); }
+
+ private slots:
+  void init() {
+    dialogs_owner_ = std::make_unique<ScriptedDialogs>();
+    dialogs_ = dialogs_owner_.get();
+    form_owner_ = std::make_unique<TForm1>(*dialogs_);
+    form_ = form_owner_.get();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_));
+    dir_ = std::make_unique<TempDir>();
+  }
+  void cleanup() {
+    form_owner_.reset();
+    dialogs_owner_.reset();
+    dir_.reset();
+  }
+
+  void windowStartsWithProductCaptionAndClientSize() {
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Kestrune 1.0"));
+    QCOMPARE(form_->size(), QSize(488, 130));
+    QCOMPARE(form_->pos(), QPoint(183, 146));
+    QVERIFY(!(form_->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form_->windowFlags() & Qt::WindowMinimizeButtonHint);
+  }
+
+  void controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("hint");
+    const auto row = [](const char* name, const char* kind, QRect geometry, const char* text,
+                        const char* hint = "") {
+      QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << geometry
+                          << QString::fromLatin1(text) << QString::fromLatin1(hint);
+    };
+    row("Edit1", "QLineEdit", {72, 16, 257, 21}, "", "Note:You can drag a file to this!");
+    row("Button1", "QPushButton", {336, 16, 75, 25}, "browser...");
+    row("Button2", "QPushButton", {416, 48, 73, 25}, "Protect!");
+    row("Edit2", "QLineEdit", {72, 48, 257, 21}, "",
+        "maxlength is 19,must be number,only integer 0-9 supports.");
+    row("Button3", "QPushButton", {336, 48, 75, 25}, "UnProtect!");
+    row("Button4", "QPushButton", {0, 96, 75, 25}, "?");
+    row("CheckBox1", "QCheckBox", {80, 104, 137, 17}, "use crcchecking");
+    row("ComboBox1", "QComboBox", {272, 104, 145, 21}, "");
+    row("Button5", "QPushButton", {416, 16, 65, 25}, "Goto");
+  }
+  void controls() {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(QString, hint);
+    auto* widget = form_->findChild<QWidget*>(name);
+    QVERIFY(widget != nullptr);
+    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(widget->toolTip(), hint);
+    QString shown;
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+      shown = button->text();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+      shown = edit->text();
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+      shown = combo->currentText();
+      QVERIFY(combo->isEditable());
+      QCOMPARE(combo->count(), 0);
+    }
+    QCOMPARE(shown, text);
+  }
+
+  // Labels keep their place and take the width their text needs, which must end before the
+  // control to their right.
+  void labels_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("room");
+    QTest::newRow("Label1") << "Label1" << QPoint(16, 24) << "Filepath" << 72 - 16;
+    QTest::newRow("Label2") << "Label2" << QPoint(16, 56) << "Pass(1-19)" << 72 - 16;
+    QTest::newRow("Label3") << "Label3" << QPoint(24, 80)
+                            << "Waring!make sure you are has the file copy.this cannot be restored."
+                            << 488 - 24;
+  }
+  void labels() {
+    QFETCH(QString, name);
+    QFETCH(QPoint, place);
+    QFETCH(QString, text);
+    QFETCH(int, room);
+    auto* label = form_->findChild<QLabel*>(name);
+    QVERIFY(label != nullptr);
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->pos(), place);
+    QVERIFY2(label->fontMetrics().horizontalAdvance(text) <= label->width(), "text cut off");
+    QVERIFY2(label->width() <= room, qPrintable(QString::number(label->width())));
+  }
+
+  void warningIsRedAndLarger() {
+    auto* warning = Find<QLabel>("Label3");
+    QCOMPARE(warning->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QCOMPARE(warning->font().pixelSize(), 13);
+    QCOMPARE(Find<QLabel>("Label1")->font().pixelSize(), 11);
+    QCOMPARE(Find<QLabel>("Label1")->palette().color(QPalette::WindowText),
+             form_->palette().color(QPalette::WindowText));
+  }
+
+  void tabOrderFollowsTheTable() {
+    const QStringList expected = {"Edit1",   "Button1",   "Button2",   "Edit2",  "Button3",
+                                  "Button4", "CheckBox1", "ComboBox1", "Button5"};
+    QWidget* widget = Find<QLineEdit>("Edit1");
+    QStringList order;
+    for (int i = 0; i < expected.size(); ++i) {
+      order << widget->objectName();
+      do {
+        widget = widget->nextInFocusChain();
+      } while (!(widget->focusPolicy() & Qt::TabFocus) || widget->parentWidget() != form_);
+    }
+    QCOMPARE(order, expected);
+  }
+
+  void screenReadersHearTheLabels() {
+    QCOMPARE(Find<QLabel>("Label1")->buddy(), Find<QLineEdit>("Edit1"));
+    QCOMPARE(Find<QLabel>("Label2")->buddy(), Find<QLineEdit>("Edit2"));
+    const auto name_of = [](QWidget* w) {
+      return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+    };
+    QCOMPARE(name_of(Find<QLineEdit>("Edit1")), QStringLiteral("Filepath"));
+    QCOMPARE(name_of(Find<QLineEdit>("Edit2")), QStringLiteral("Pass(1-19)"));
+    QCOMPARE(name_of(Find<QPushButton>("Button4")), QStringLiteral("Help"));
+  }
+
+  void passBoxRefusesTwentiethCharacter() {
+    auto* pass = Find<QLineEdit>("Edit2");
+    QTest::keyClicks(pass, QStringLiteral("12345678901234567890"));
+    QCOMPARE(pass->text(), QStringLiteral("1234567890123456789"));
+  }
+
+  void protectWithEmptyPathOpensFileDialogAndNothingElse() {
+    Find<QComboBox>("ComboBox1")->addItem(QStringLiteral("old"));
+    Click("Button2");
+    QCOMPARE(dialogs_->file_dialogs, 1);
+    QCOMPARE(dialogs_->file_dialog_title, QStringLiteral("Please select file to protect or unprotect"));
+    QCOMPARE(dialogs_->file_dialog_filters, QStringList{QStringLiteral("*.* (*)")});
+    QVERIFY(dialogs_->messages.isEmpty());
+    QVERIFY(dialogs_->error_reports.isEmpty());
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Kestrune 1.0"));
+    QCOMPARE(Find<QComboBox>("ComboBox1")->count(), 0);
+    QVERIFY(Find<QLineEdit>("Edit1")->text().isEmpty());
+  }
+
+  void browseTakesChosenOrTypedNameAndCancelKeepsPath() {
+    auto* path = Find<QLineEdit>("Edit1");
+    dialogs_->file_names << Path("chosen.bin") << QString() << Path("typed-but-missing.bin");
+    Click("Button1");
+    QCOMPARE(path->text(), Path("chosen.bin"));
+    Click("Button1");  // cancelled
+    QCOMPARE(path->text(), Path("chosen.bin"));
+    Click("Button1");
+    QCOMPARE(path->text(), Path("typed-but-missing.bin"));
+    // That name is no file, so the next command opens the dialog again.
+    Find<QLineEdit>("Edit2")->setText(QStringLiteral("1"));
+    Click("Button2");
+    QCOMPARE(dialogs_->file_dialogs, 4);
+  }
+
+  void protectsThroughTheWindowWithChecksum() {
+    const std::string file = dir_->Path("movie.avi");
+    WriteFile(file, PatternBytes(10000));
+    Find<QLineEdit>("Edit1")->setText(QString::fromStdString(file));
+    QTest::keyClicks(Find<QLineEdit>("Edit2"), QStringLiteral("0012"));
+    Find<QCheckBox>("CheckBox1")->setChecked(true);
+    Click("Button2");
+
+    QCOMPARE(dialogs_->messages, QStringList{QStringLiteral("encrypt done,good luck today")});
+    QVERIFY(dialogs_->error_reports.isEmpty());
+    QCOMPARE(form_->windowTitle(), QStringLiteral("encrypt ok"));
+    std::uint32_t crc = 0;
+    QVERIFY(GetFileCrc32(file, crc));
+    const QString text = QString::fromStdString(ChecksumText(crc));
+    auto* box = Find<QComboBox>("ComboBox1");
+    QCOMPARE(box->currentText(), text);
+    QCOMPARE(box->count(), 1);
+    QCOMPARE(box->itemText(0), text);
+    QCOMPARE(QString::fromStdString(ReadText(file + ".crc")), text + "\r\n");
+  }
+
+  void checksumBoxTextSurvivesTheEmptyingOfItsList() {
+    auto* box = Find<QComboBox>("ComboBox1");
+    box->addItem(QStringLiteral("1"));
+    box->setEditText(QStringLiteral("typed"));
+    form_->ClearChecksumItems();
+    QCOMPARE(box->count(), 0);
+    QCOMPARE(box->currentText(), QStringLiteral("typed"));
+    form_->AddChecksumItem("2");
+    QCOMPARE(box->currentText(), QStringLiteral("typed"));
+  }
+
+  void lockedFileShowsErrorReportAndWindowGoesOn() {
+    const std::string file = dir_->Path("locked.bin");
+    WriteFile(file, PatternBytes(3000));
+    Find<QLineEdit>("Edit1")->setText(QString::fromStdString(file));
+    Find<QLineEdit>("Edit2")->setText(QStringLiteral("5"));
+    {
+      const LockHolder other(file);
+      Click("Button2");
+    }
+    QCOMPARE(dialogs_->error_reports,
+             QStringList{QStringLiteral("Cannot open file \"%1\". Resource temporarily unavailable.")
+                             .arg(QString::fromStdString(file))});
+    QVERIFY(dialogs_->messages.isEmpty());
+    QCOMPARE(ReadFile(file), PatternBytes(3000));
+    Click("Button2");  // released now
+    QCOMPARE(dialogs_->messages, QStringList{QStringLiteral("encrypt done,good luck today")});
+  }
+
+  void applicationTitle_data() {
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << "/usr/bin/kestrune" << "kestrune";
+    QTest::newRow("mixed case with extension") << "/opt/KesTrune.bin" << "Kestrune";
+    QTest::newRow("several dots") << "a.b.c" << "a";
+    QTest::newRow("capital first") << "/x/KESTRUNE" << "Kestrune";
+    QTest::newRow("dotted folder") << "/x.y/Tool" << "Tool";
+  }
+  void applicationTitle() {
+    QFETCH(QString, executable);
+    QFETCH(QString, title);
+    QCOMPARE(ApplicationTitle(executable), title);
+  }
+};
+
+}  // namespace kestrune::testing
+
+QTEST_MAIN(kestrune::testing::WindowTest)
+#include "WindowTest.moc"
