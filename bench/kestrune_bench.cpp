@@ -56,7 +56,8 @@ int RunProtect(const std::string& path, ProtectKey key) {
 }
 
 int RunUnprotect(const std::string& path, ProtectKey key) {
-  switch (UnprotectFile(path, key, [] { return true; }, [] {})) {
+  switch (UnprotectFile(
+      path, key, [] { return true; }, [] {})) {
     case UnprotectOutcome::TooSmall:
       return Fail(messages::FileTooSmall);
     case UnprotectOutcome::NotProtected:

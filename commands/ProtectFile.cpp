@@ -8,6 +8,13 @@ namespace kestrune {
 ProtectOutcome ProtectFile(const std::string& path, ProtectKey key,
                            const std::function<void()>& on_change_start) {
   FileStream file = FileStream::OpenExclusive(path);
+  const ProtectOutcome outcome = ProtectOpenFile(file, key, on_change_start);
+  file.Close();
+  return outcome;
+}
+
+ProtectOutcome ProtectOpenFile(Stream& file, ProtectKey key,
+                               const std::function<void()>& on_change_start) {
   if (file.Size() < MinFileSize) {
     return ProtectOutcome::TooSmall;
   }
@@ -16,7 +23,6 @@ ProtectOutcome ProtectFile(const std::string& path, ProtectKey key,
   }
   on_change_start();
   ProtectStream(file, key);
-  file.Close();
   return ProtectOutcome::Protected;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Layout.h"
+#include "Stream.h"
 
 namespace kestrune {
 
@@ -14,5 +15,9 @@ enum class ProtectOutcome { Protected, TooSmall, AlreadyProtected };
 // Unexpected failures throw; the file is then left as it was.
 ProtectOutcome ProtectFile(const std::string& path, ProtectKey key,
                            const std::function<void()>& on_change_start);
+
+// The same on a file already opened exclusively.
+ProtectOutcome ProtectOpenFile(Stream& file, ProtectKey key,
+                               const std::function<void()>& on_change_start);
 
 }  // namespace kestrune

@@ -9,6 +9,14 @@ UnprotectOutcome UnprotectFile(const std::string& path, ProtectKey key,
                                const std::function<bool()>& confirm,
                                const std::function<void()>& on_change_start) {
   FileStream file = FileStream::OpenExclusive(path);
+  const UnprotectOutcome outcome = UnprotectOpenFile(file, key, confirm, on_change_start);
+  file.Close();
+  return outcome;
+}
+
+UnprotectOutcome UnprotectOpenFile(Stream& file, ProtectKey key,
+                                   const std::function<bool()>& confirm,
+                                   const std::function<void()>& on_change_start) {
   if (file.Size() < MinFileSize) {
     return UnprotectOutcome::TooSmall;
   }
@@ -23,7 +31,6 @@ UnprotectOutcome UnprotectFile(const std::string& path, ProtectKey key,
   StreamChange change = PlanUnprotect(file, key);
   change.Stage(file.Size() - MarkerSize, std::move(trailer), ToBytes(ReleasedMarker));
   change.Commit();
-  file.Close();
   return UnprotectOutcome::Unprotected;
 }
 

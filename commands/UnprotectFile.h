@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Layout.h"
+#include "Stream.h"
 
 namespace kestrune {
 
@@ -16,5 +17,10 @@ enum class UnprotectOutcome { Unprotected, TooSmall, NotProtected, Declined };
 UnprotectOutcome UnprotectFile(const std::string& path, ProtectKey key,
                                const std::function<bool()>& confirm,
                                const std::function<void()>& on_change_start);
+
+// The same on a file already opened exclusively.
+UnprotectOutcome UnprotectOpenFile(Stream& file, ProtectKey key,
+                                   const std::function<bool()>& confirm,
+                                   const std::function<void()>& on_change_start);
 
 }  // namespace kestrune

@@ -9,7 +9,9 @@ namespace kestrune {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+inline Bytes ToBytes(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
 
 inline bool Equals(const Bytes& bytes, std::string_view text) {
   return bytes.size() == text.size() &&

@@ -1,16 +1,16 @@
 #include "CRC.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <isa-l/crc.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdlib>
-#include <new>
 #include <memory>
+#include <new>
 
 namespace kestrune {
 namespace {

@@ -1,10 +1,10 @@
 #include "FileStream.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <utility>
 
@@ -78,7 +78,9 @@ FileStream& FileStream::operator=(FileStream&& other) noexcept {
   return *this;
 }
 
-FileStream::~FileStream() { Close(); }
+FileStream::~FileStream() {
+  Close();
+}
 
 void FileStream::Close() noexcept {
   if (fd_ >= 0) {

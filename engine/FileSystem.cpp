@@ -10,6 +10,8 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-void RemoveFileIfPossible(const std::string& path) noexcept { ::unlink(path.c_str()); }
+void RemoveFileIfPossible(const std::string& path) noexcept {
+  ::unlink(path.c_str());
+}
 
 }  // namespace kestrune

@@ -31,7 +31,9 @@ void StageBlock(StreamChange& change, Stream& stream, std::int64_t offset, std::
 
 }  // namespace
 
-Bytes ReadTrailer(Stream& stream) { return ReadAt(stream, stream.Size() - MarkerSize, MarkerSize); }
+Bytes ReadTrailer(Stream& stream) {
+  return ReadAt(stream, stream.Size() - MarkerSize, MarkerSize);
+}
 
 StreamChange PlanProtect(Stream& stream, ProtectKey key) {
   RequireMinimumSize(stream);
@@ -64,6 +66,8 @@ void ProtectStream(Stream& stream, ProtectKey key) {
   stream.Seek(stream.Size() - MarkerSize);
 }
 
-void UnprotectStream(Stream& stream, ProtectKey key) { PlanUnprotect(stream, key).Commit(); }
+void UnprotectStream(Stream& stream, ProtectKey key) {
+  PlanUnprotect(stream, key).Commit();
+}
 
 }  // namespace kestrune

@@ -31,10 +31,11 @@ PlainMessageBox::PlainMessageBox(QWidget* parent, const QString& title, const QS
   const QScreen* screen = ScreenOf(parent);
   const int half_screen = screen->availableGeometry().width() / 2;
   // A short text keeps its natural width; a long one wraps at half the screen.
-  label_->setMinimumWidth(qMin(label_->fontMetrics().boundingRect(QRect(0, 0, half_screen, 0),
-                                                                   Qt::TextWordWrap, text)
-                                   .width(),
-                               half_screen));
+  label_->setMinimumWidth(
+      qMin(label_->fontMetrics()
+               .boundingRect(QRect(0, 0, half_screen, 0), Qt::TextWordWrap, text)
+               .width(),
+           half_screen));
   label_->setMaximumWidth(half_screen);
 
   ok_->setObjectName(QStringLiteral("OkButton"));

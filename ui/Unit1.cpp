@@ -11,6 +11,7 @@
 
 #include "Errors.h"
 #include "ProtectCommand.h"
+#include "UnprotectCommand.h"
 #include "WindowLook.h"
 
 namespace kestrune {
@@ -22,7 +23,9 @@ constexpr int kPassMaxLength = 19;
 QString FromChecksumBytes(const std::string& bytes) {
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
-std::string ToChecksumBytes(const QString& text) { return text.toLatin1().toStdString(); }
+std::string ToChecksumBytes(const QString& text) {
+  return text.toLatin1().toStdString();
+}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint place) {
   auto* label = new QLabel(text, parent);
@@ -138,6 +141,7 @@ void TForm1::OnClick(QPushButton* button, Handler handler) {
 void TForm1::ConnectHandlers() {
   OnClick(Button1, [this] { Button1Click(); });
   OnClick(Button2, [this] { Button2Click(); });
+  OnClick(Button3, [this] { Button3Click(); });
 }
 
 void TForm1::Button1Click() {
@@ -150,12 +154,26 @@ void TForm1::Button1Click() {
   }
 }
 
-void TForm1::Button2Click() { Protect(*this); }
+void TForm1::Button2Click() {
+  Protect(*this);
+}
 
-std::string TForm1::PathText() const { return QFile::encodeName(Edit1->text()).toStdString(); }
-std::string TForm1::PassText() const { return Edit2->text().toStdString(); }
-void TForm1::ClearPass() { Edit2->clear(); }
-bool TForm1::CrcCheckingTicked() const { return CheckBox1->isChecked(); }
+void TForm1::Button3Click() {
+  Unprotect(*this);
+}
+
+std::string TForm1::PathText() const {
+  return QFile::encodeName(Edit1->text()).toStdString();
+}
+std::string TForm1::PassText() const {
+  return Edit2->text().toStdString();
+}
+void TForm1::ClearPass() {
+  Edit2->clear();
+}
+bool TForm1::CrcCheckingTicked() const {
+  return CheckBox1->isChecked();
+}
 // QComboBox::clear() also empties an editable box's text, which must stay as it was.
 void TForm1::ClearChecksumItems() {
   const QString text = ComboBox1->currentText();
@@ -184,14 +202,18 @@ void TForm1::AddChecksumItem(const std::string& item) {
   ComboBox1->setEditText(text);
 }
 
-std::string TForm1::ChecksumBoxText() const { return ToChecksumBytes(ComboBox1->currentText()); }
+std::string TForm1::ChecksumBoxText() const {
+  return ToChecksumBytes(ComboBox1->currentText());
+}
 void TForm1::SetChecksumBoxText(const std::string& text) {
   ComboBox1->setEditText(FromChecksumBytes(text));
 }
 void TForm1::SetCaption(const std::string& caption) {
   setWindowTitle(QString::fromStdString(caption));
 }
-void TForm1::Browse() { Button1Click(); }
+void TForm1::Browse() {
+  Button1Click();
+}
 void TForm1::ShowMessage(const std::string& text) {
   dialogs_.ShowMessage(this, QString::fromStdString(text));
 }

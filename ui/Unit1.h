@@ -39,6 +39,7 @@ class TForm1 final : public QWidget, public CommandWindow {
 
   void Button1Click();
   void Button2Click();
+  void Button3Click();
 
  private:
   void CreateControls();

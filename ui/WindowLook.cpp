@@ -12,7 +12,11 @@ QFont SansOfPixelSize(int pixels) {
 
 }  // namespace
 
-QFont ControlFont() { return SansOfPixelSize(11); }
-QFont WarningFont() { return SansOfPixelSize(13); }
+QFont ControlFont() {
+  return SansOfPixelSize(11);
+}
+QFont WarningFont() {
+  return SansOfPixelSize(13);
+}
 
 }  // namespace kestrune::look

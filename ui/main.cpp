@@ -6,8 +6,7 @@
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  kestrune::QtDialogs dialogs(
-      kestrune::ApplicationTitle(QCoreApplication::applicationFilePath()));
+  kestrune::QtDialogs dialogs(kestrune::ApplicationTitle(QCoreApplication::applicationFilePath()));
   kestrune::TForm1 Form1(dialogs);
   Form1.show();
   return QApplication::exec();

@@ -32,7 +32,10 @@ TEST(ParsePass, JudgesEveryTextDigitByDigit) {
       {"0x10", PassStatus::NotDigits, 0},
       {"1e3", PassStatus::NotDigits, 0},
       {"\xef\xbc\x91", PassStatus::NotDigits, 0},  // a full-width digit one
-      {std::string("1\0" "2", 3), PassStatus::NotDigits, 0},
+      {std::string("1\0"
+                   "2",
+                   3),
+       PassStatus::NotDigits, 0},
       {"99999999999999999999x", PassStatus::NotDigits, 0},  // a letter wins over the range
   };
   for (const PassCase& c : cases) {

@@ -49,7 +49,9 @@ struct InputCase {
   bool protects;
 };
 
-void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const InputCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ProtectInputChecks : public ProtectCommandTest,
                            public ::testing::WithParamInterface<InputCase> {};
@@ -94,12 +96,22 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"Plus", "file", "+7", false, "", {}, false},
         InputCase{"LeadingBlank", "file", " 7", false, "", {}, false},
         InputCase{"TrailingBlank", "file", "7 ", false, "", {}, false},
-        InputCase{"NineteenNines", "file", "9999999999999999999", false, "9999999999999999999",
-                  {kRange}, false},
-        InputCase{"TwentyFiveDigits", "file", "1234567890123456789012345", false,
-                  "1234567890123456789012345", {kRange}, false},
-        InputCase{"Int64Max", "file", "9223372036854775807", false, "9223372036854775807", {},
-                  true},
+        InputCase{"NineteenNines",
+                  "file",
+                  "9999999999999999999",
+                  false,
+                  "9999999999999999999",
+                  {kRange},
+                  false},
+        InputCase{"TwentyFiveDigits",
+                  "file",
+                  "1234567890123456789012345",
+                  false,
+                  "1234567890123456789012345",
+                  {kRange},
+                  false},
+        InputCase{
+            "Int64Max", "file", "9223372036854775807", false, "9223372036854775807", {}, true},
         InputCase{"LeadingZeros", "file", "0012", false, "0012", {}, true}),
     [](const ::testing::TestParamInfo<InputCase>& info) { return info.param.name; });
 
@@ -142,8 +154,8 @@ TEST_F(ProtectCommandTest, PassesEqualModulo65536GiveTheSameFile) {
 }
 
 TEST_F(ProtectCommandTest, SizeBoundary) {
-  const std::pair<std::size_t, bool> cases[] = {{0, false}, {7, false}, {2054, false},
-                                                {2055, true}, {2056, true}};
+  const std::pair<std::size_t, bool> cases[] = {
+      {0, false}, {7, false}, {2054, false}, {2055, true}, {2056, true}};
   for (const auto& [size, accepted] : cases) {
     RecordingWindow window;
     window.path = path_;

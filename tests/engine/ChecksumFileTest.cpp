@@ -73,8 +73,7 @@ TEST(SaveLines, FolderInTheWayIsCannotCreate) {
     SaveLines(path, {"5"});
     FAIL() << "saved over a folder";
   } catch (const FileCreateError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Cannot create file \"" + path + "\". Is a directory");
+    EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + path + "\". Is a directory");
   }
   EXPECT_TRUE(std::filesystem::is_directory(path));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.root()), {}), 1);

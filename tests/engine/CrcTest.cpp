@@ -15,8 +15,7 @@ namespace kestrune::testing {
 namespace {
 
 std::uint32_t ZlibCrc(const ByteVector& bytes) {
-  return static_cast<std::uint32_t>(
-      crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
+  return static_cast<std::uint32_t>(crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
 }
 
 TEST(UpdateCrc32, IsTheRawRegisterOfTheStandardCrc) {
@@ -109,8 +108,7 @@ TEST(GetFileCrc32, FalseForFileWithoutWritePermission) {
 TEST(GetFileCrc32, FalseFrom2GiBOnAndTrueJustBelow) {
   TempDir dir;
   ExpectNoChecksum((MakeSparseFile(dir.Path("2g"), std::int64_t{1} << 31), dir.Path("2g")));
-  ExpectNoChecksum(
-      (MakeSparseFile(dir.Path("4g3"), (std::int64_t{4} << 30) + 3), dir.Path("4g3")));
+  ExpectNoChecksum((MakeSparseFile(dir.Path("4g3"), (std::int64_t{4} << 30) + 3), dir.Path("4g3")));
 
   const std::int64_t below = (std::int64_t{1} << 31) - 1;
   MakeSparseFile(dir.Path("below"), below);

@@ -23,7 +23,9 @@ std::string OpenErrorText(const std::string& path) {
   return "opened";
 }
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+std::string Quoted(const std::string& path) {
+  return "\"" + path + "\"";
+}
 
 TEST(FileStream, SecondProcessHoldingTheLockMakesOpenFail) {
   TempDir dir;
@@ -70,8 +72,8 @@ TEST(FileStream, RelativePathIsMadeAbsoluteInMessage) {
   std::filesystem::current_path(dir.root());
   const std::string text = OpenErrorText("missing.bin");
   std::filesystem::current_path(previous);
-  EXPECT_EQ(text, "Cannot open file " + Quoted(dir.Path("missing.bin")) +
-                      ". No such file or directory");
+  EXPECT_EQ(text,
+            "Cannot open file " + Quoted(dir.Path("missing.bin")) + ". No such file or directory");
 }
 
 TEST(FileStream, ReadsAndWritesAt64BitPositions) {

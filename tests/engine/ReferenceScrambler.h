@@ -30,8 +30,7 @@ class ReferenceScrambler {
   }
 
  private:
-  static void BlockPass(ByteVector& file, std::size_t offset, std::uint16_t& state,
-                        bool scramble) {
+  static void BlockPass(ByteVector& file, std::size_t offset, std::uint16_t& state, bool scramble) {
     for (std::size_t i = 0; i < 1024; ++i) {
       const std::uint8_t in = file[offset + i];
       const auto out = static_cast<std::uint8_t>(in ^ (state >> 8));

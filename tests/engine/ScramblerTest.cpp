@@ -104,8 +104,8 @@ TEST_P(ScramblerRoundTrip, MatchesByteByByteReferenceAndRestoresData) {
   // The trailer stays "protect" until the command writes "noprote" over it.
   EXPECT_EQ(TailText(out, 7), kProtect);
   const std::size_t content = c.data_ending == kNoprote ? data.size() - 7 : data.size();
-  EXPECT_TRUE(std::equal(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(content),
-                         out.begin()));
+  EXPECT_TRUE(
+      std::equal(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(content), out.begin()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScramblerRoundTrip,
@@ -171,8 +171,8 @@ TEST_F(ScramblerTest, TouchesOnlyHeadTailAndTrailerOfLargeSparseFile) {
     const std::int64_t end = access.offset + access.length;
     const bool in_head = end <= 1024;
     const bool in_tail = access.offset >= kSize - 1024;
-    EXPECT_TRUE(in_head || in_tail) << (access.write ? "write" : "read") << " at "
-                                    << access.offset << " of " << access.length;
+    EXPECT_TRUE(in_head || in_tail)
+        << (access.write ? "write" : "read") << " at " << access.offset << " of " << access.length;
   }
   UnprotectStream(file, 321);
   ByteVector head(1024);
@@ -207,7 +207,9 @@ struct FaultCase {
   int nth;
 };
 
-void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name << " at " << c.nth; }
+void PrintTo(const FaultCase& c, std::ostream* out) {
+  *out << c.name << " at " << c.nth;
+}
 
 class ScramblerFaults : public ScramblerTest, public ::testing::WithParamInterface<FaultCase> {};
 

@@ -1,8 +1,8 @@
 // A second process that holds an exclusive lock on a file until it is destroyed.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace kestrune::testing {
 

@@ -38,7 +38,8 @@ ByteVector PatternBytes(std::size_t size, std::uint32_t seed) {
 
 void WriteFile(const std::string& path, const ByteVector& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) {
     throw std::runtime_error("cannot write " + path);
   }
@@ -64,8 +65,8 @@ std::string ReadText(const std::string& path) {
 void MakeSparseFile(const std::string& path, std::int64_t size, const ByteVector& head) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
   const bool ok = fd >= 0 && ::ftruncate(fd, size) == 0 &&
-                  (head.empty() || ::pwrite(fd, head.data(), head.size(), 0) ==
-                                       static_cast<ssize_t>(head.size()));
+                  (head.empty() ||
+                   ::pwrite(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()));
   if (fd >= 0) {
     ::close(fd);
   }

@@ -53,8 +53,9 @@ class DialogsTest : public QObject {
     QCOMPARE(box.okButton()->text(), QStringLiteral("OK"));
     QVERIFY(box.okButton()->isDefault());
 
-    PlainMessageBox long_box(nullptr, QStringLiteral("t"), QString(400, QLatin1Char('w')).replace(
-                                                              QLatin1String("ww"), QLatin1String("w ")));
+    PlainMessageBox long_box(
+        nullptr, QStringLiteral("t"),
+        QString(400, QLatin1Char('w')).replace(QLatin1String("ww"), QLatin1String("w ")));
     long_box.show();
     const int half = long_box.screen()->availableGeometry().width() / 2;
     QVERIFY(long_box.label()->width() <= half);
@@ -109,7 +110,8 @@ class DialogsTest : public QObject {
       text = box->text();
       QTest::keyClick(box, Qt::Key_Return);
     });
-    QtDialogs(QStringLiteral("Kestrune")).ShowErrorReport(nullptr, QStringLiteral("Stream read error."));
+    QtDialogs(QStringLiteral("Kestrune"))
+        .ShowErrorReport(nullptr, QStringLiteral("Stream read error."));
     QCOMPARE(title, QStringLiteral("Kestrune"));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(text, QStringLiteral("Stream read error."));

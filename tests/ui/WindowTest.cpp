@@ -11,6 +11,7 @@
 #include "ApplicationTitle.h"
 #include "CRC.h"
 #include "ChecksumFile.h"
+#include "FileSystem.h"
 #include "LockHolder.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
@@ -179,7 +180,8 @@ class WindowTest : public QObject {
     Find<QComboBox>("ComboBox1")->addItem(QStringLiteral("old"));
     Click("Button2");
     QCOMPARE(dialogs_->file_dialogs, 1);
-    QCOMPARE(dialogs_->file_dialog_title, QStringLiteral("Please select file to protect or unprotect"));
+    QCOMPARE(dialogs_->file_dialog_title,
+             QStringLiteral("Please select file to protect or unprotect"));
     QCOMPARE(dialogs_->file_dialog_filters, QStringList{QStringLiteral("*.* (*)")});
     QVERIFY(dialogs_->messages.isEmpty());
     QVERIFY(dialogs_->error_reports.isEmpty());
@@ -224,6 +226,34 @@ class WindowTest : public QObject {
     QCOMPARE(QString::fromStdString(ReadText(file + ".crc")), text + "\r\n");
   }
 
+  void protectThenUnprotectThroughTheWindow() {
+    const std::string file = dir_->Path("movie.avi");
+    const ByteVector data = PatternBytes(10000);
+    WriteFile(file, data);
+    Find<QLineEdit>("Edit1")->setText(QString::fromStdString(file));
+    Find<QLineEdit>("Edit2")->setText(QStringLiteral("4242"));
+    Find<QCheckBox>("CheckBox1")->setChecked(true);
+    Click("Button2");
+    QVERIFY(FileExists(file + ".crc"));
+
+    dialogs_->answers << Answer::Yes;
+    Click("Button3");
+    QCOMPARE(dialogs_->questions,
+             QStringList{QStringLiteral(
+                 "do you realy want to unprotect this.see the code your enter is 100% correctly")});
+    QCOMPARE(form_->windowTitle(), QStringLiteral("decrypt ok"));
+    QCOMPARE(dialogs_->messages.last(),
+             QStringLiteral(
+                 "decrypt done,don't forgot when don't want to use the file.use me protect it"));
+    ByteVector released = data;
+    for (const char c : std::string("noprote")) {
+      released.push_back(static_cast<std::uint8_t>(c));
+    }
+    QCOMPARE(ReadFile(file), released);
+    QVERIFY(!FileExists(file + ".crc"));
+    QVERIFY(dialogs_->error_reports.isEmpty());
+  }
+
   void checksumBoxTextSurvivesTheEmptyingOfItsList() {
     auto* box = Find<QComboBox>("ComboBox1");
     box->addItem(QStringLiteral("1"));
@@ -244,9 +274,10 @@ class WindowTest : public QObject {
       const LockHolder other(file);
       Click("Button2");
     }
-    QCOMPARE(dialogs_->error_reports,
-             QStringList{QStringLiteral("Cannot open file \"%1\". Resource temporarily unavailable.")
-                             .arg(QString::fromStdString(file))});
+    QCOMPARE(
+        dialogs_->error_reports,
+        QStringList{QStringLiteral("Cannot open file \"%1\". Resource temporarily unavailable.")
+                        .arg(QString::fromStdString(file))});
     QVERIFY(dialogs_->messages.isEmpty());
     QCOMPARE(ReadFile(file), PatternBytes(3000));
     Click("Button2");  // released now
@@ -256,11 +287,16 @@ class WindowTest : public QObject {
   void applicationTitle_data() {
     QTest::addColumn<QString>("executable");
     QTest::addColumn<QString>("title");
-    QTest::newRow("plain") << "/usr/bin/kestrune" << "kestrune";
-    QTest::newRow("mixed case with extension") << "/opt/KesTrune.bin" << "Kestrune";
-    QTest::newRow("several dots") << "a.b.c" << "a";
-    QTest::newRow("capital first") << "/x/KESTRUNE" << "Kestrune";
-    QTest::newRow("dotted folder") << "/x.y/Tool" << "Tool";
+    QTest::newRow("plain") << "/usr/bin/kestrune"
+                           << "kestrune";
+    QTest::newRow("mixed case with extension") << "/opt/KesTrune.bin"
+                                               << "Kestrune";
+    QTest::newRow("several dots") << "a.b.c"
+                                  << "a";
+    QTest::newRow("capital first") << "/x/KESTRUNE"
+                                   << "Kestrune";
+    QTest::newRow("dotted folder") << "/x.y/Tool"
+                                   << "Tool";
   }
   void applicationTitle() {
     QFETCH(QString, executable);

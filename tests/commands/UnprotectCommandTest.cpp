@@ -1,0 +1,296 @@
+#include "UnprotectCommand.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "ChecksumFile.h"
+#include "Errors.h"
+#include "FaultyStream.h"
+#include "FileStream.h"
+#include "LastFileCrc.h"
+#include "ProtectCommand.h"
+#include "RecordingWindow.h"
+#include "TempDir.h"
+#include "UnprotectFile.h"
+
+namespace kestrune::testing {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+const std::string kConfirm =
+    "do you realy want to unprotect this.see the code your enter is 100% correctly";
+const std::string kMismatch = "file crc seems not correctly,let me continue";
+const std::string kDone =
+    "decrypt done,don't forgot when don't want to use the file.use me protect it";
+const std::string kNotProtected = "hi,your file is possible not protect by me";
+
+ByteVector Released(ByteVector data) {
+  const std::string marker = "noprote";
+  data.insert(data.end(), marker.begin(), marker.end());
+  return data;
+}
+
+class UnprotectCommandTest : public ::testing::Test {
+ protected:
+  UnprotectCommandTest() : path_(dir_.Path("film.avi")), crc_path_(path_ + ".crc") {}
+
+  // Protects fresh data through the Protect command, with or without a checksum file.
+  ByteVector MakeProtected(std::size_t size, bool with_checksum, const std::string& pass = "77") {
+    const ByteVector data = PatternBytes(size, 3);
+    WriteFile(path_, data);
+    RecordingWindow window = WindowFor(pass);
+    window.crc_checking = with_checksum;
+    Protect(window);
+    EXPECT_EQ(window.messages, Texts{"encrypt done,good luck today"});
+    return data;
+  }
+  RecordingWindow WindowFor(const std::string& pass) {
+    RecordingWindow window;
+    window.path = path_;
+    window.pass = pass;
+    return window;
+  }
+  bool CanLockNow() {
+    const int fd = ::open(path_.c_str(), O_RDONLY);
+    const bool locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return locked;
+  }
+
+  TempDir dir_;
+  std::string path_;
+  std::string crc_path_;
+};
+
+TEST_F(UnprotectCommandTest, WithChecksumFileAsksOnlyForConfirmationAndRestoresData) {
+  const ByteVector data = MakeProtected(10000, true);
+  const std::string recorded = ReadText(crc_path_);
+  RecordingWindow window = WindowFor("77");
+  window.answers = {Answer::Yes};
+  Unprotect(window);
+  EXPECT_EQ(window.questions, Texts{kConfirm});
+  EXPECT_EQ(window.captions, (Texts{"please wait unprotect runtimes", "decrypt ok"}));
+  EXPECT_EQ(window.messages, Texts{kDone});
+  EXPECT_EQ(ReadFile(path_), Released(data));
+  EXPECT_FALSE(std::filesystem::exists(crc_path_));
+  // The box shows the checksum computed before unprotecting, the list the file's lines.
+  EXPECT_EQ(window.checksum_text + "\r\n", recorded);
+  EXPECT_EQ(window.checksum_items, Texts{window.checksum_text});
+}
+
+TEST_F(UnprotectCommandTest, WithoutChecksumFileRestoresData) {
+  const ByteVector data = MakeProtected(2055, false);
+  RecordingWindow window = WindowFor("77");
+  window.answers = {Answer::Yes};
+  Unprotect(window);
+  EXPECT_EQ(window.questions, Texts{kConfirm});
+  EXPECT_EQ(window.messages, Texts{kDone});
+  EXPECT_EQ(ReadFile(path_), Released(data));
+}
+
+TEST_F(UnprotectCommandTest, ChecksumMismatchAnsweredNoLeavesFileUnopenedAndUnchanged) {
+  MakeProtected(5000, true);
+  ByteVector changed = ReadFile(path_);
+  changed[3000] ^= 0x01;  // a byte of the middle, which protecting never touched
+  WriteFile(path_, changed);
+  RecordingWindow window = WindowFor("77");
+  window.answers = {Answer::No};
+  Unprotect(window);
+  EXPECT_EQ(window.questions, Texts{kMismatch});
+  EXPECT_TRUE(window.captions.empty());
+  EXPECT_TRUE(window.messages.empty());
+  EXPECT_EQ(ReadFile(path_), changed);
+  EXPECT_TRUE(std::filesystem::exists(crc_path_));
+  EXPECT_TRUE(CanLockNow());
+}
+
+TEST_F(UnprotectCommandTest, ChecksumMismatchAnsweredYesGoesOn) {
+  const ByteVector data = MakeProtected(5000, true);
+  ByteVector changed = ReadFile(path_);
+  changed[3000] ^= 0x01;
+  WriteFile(path_, changed);
+  RecordingWindow window = WindowFor("77");
+  window.answers = {Answer::Yes, Answer::Yes};
+  Unprotect(window);
+  EXPECT_EQ(window.questions, (Texts{kMismatch, kConfirm}));
+  EXPECT_EQ(window.messages, Texts{kDone});
+  ByteVector expected = Released(data);
+  expected[3000] ^= 0x01;
+  EXPECT_EQ(ReadFile(path_), expected);
+  EXPECT_FALSE(std::filesystem::exists(crc_path_));
+}
+
+// Closing a question by its close box, Alt+F4 or Escape is no consent.
+TEST_F(UnprotectCommandTest, CancelledQuestionsEndTheCommandWithNothingChanged) {
+  MakeProtected(5000, true);
+  const ByteVector protected_file = ReadFile(path_);
+  WriteText(crc_path_, "0\r\n");  // forces the checksum question
+  {
+    RecordingWindow window = WindowFor("77");
+    window.answers = {Answer::Cancel};
+    Unprotect(window);
+    EXPECT_EQ(window.questions, Texts{kMismatch});
+  }
+  {
+    RecordingWindow window = WindowFor("77");
+    window.answers = {Answer::Yes, Answer::Cancel};
+    Unprotect(window);
+    EXPECT_EQ(window.questions, (Texts{kMismatch, kConfirm}));
+    EXPECT_TRUE(window.captions.empty());
+  }
+  {
+    std::filesystem::remove(crc_path_);
+    RecordingWindow window = WindowFor("77");
+    window.answers = {Answer::No};
+    Unprotect(window);
+    EXPECT_EQ(window.questions, Texts{kConfirm});
+    EXPECT_TRUE(window.messages.empty());
+  }
+  EXPECT_EQ(ReadFile(path_), protected_file);
+  EXPECT_TRUE(CanLockNow());
+}
+
+TEST_F(UnprotectCommandTest, WrongPassGarblesThenProtectWithItAndRightPassRepair) {
+  const ByteVector data = MakeProtected(6000, true);
+  const ByteVector protected_file = ReadFile(path_);
+  RecordingWindow wrong = WindowFor("78");
+  wrong.answers = {Answer::Yes, Answer::Yes};  // the checksum matches: only the confirmation
+  Unprotect(wrong);
+  EXPECT_EQ(wrong.questions, Texts{kConfirm});
+  EXPECT_EQ(wrong.messages, Texts{kDone});
+  EXPECT_FALSE(std::filesystem::exists(crc_path_));
+  const ByteVector garbled = ReadFile(path_);
+  EXPECT_NE(garbled, Released(data));
+  EXPECT_EQ(std::string(garbled.end() - 7, garbled.end()), "noprote");
+
+  RecordingWindow reprotect = WindowFor("78");
+  Protect(reprotect);
+  EXPECT_EQ(ReadFile(path_), protected_file);
+
+  RecordingWindow right = WindowFor("77");
+  right.answers = {Answer::Yes};
+  Unprotect(right);
+  EXPECT_EQ(ReadFile(path_), Released(data));
+}
+
+TEST_F(UnprotectCommandTest, RefusesReleasedAndNeverProtectedFiles) {
+  const ByteVector cases[] = {Released(PatternBytes(3000)), PatternBytes(3000)};
+  for (const ByteVector& content : cases) {
+    WriteFile(path_, content);
+    RecordingWindow window = WindowFor("77");
+    window.answers = {Answer::Yes};
+    Unprotect(window);
+    EXPECT_EQ(window.messages, Texts{kNotProtected});
+    EXPECT_TRUE(window.questions.empty());
+    EXPECT_EQ(ReadFile(path_), content);
+  }
+}
+
+TEST_F(UnprotectCommandTest, RefusesFileSmallerThanMinimum) {
+  ByteVector content = PatternBytes(2047);
+  const std::string marker = "protect";
+  content.insert(content.end(), marker.begin(), marker.end());  // 2054 bytes
+  WriteFile(path_, content);
+  RecordingWindow window = WindowFor("77");
+  Unprotect(window);
+  EXPECT_EQ(window.messages, Texts{"sorry,file is smaller 2055 unsupported"});
+  EXPECT_EQ(ReadFile(path_), content);
+}
+
+TEST_F(UnprotectCommandTest, ChecksumFileIsComparedEvenWhenNotTicked) {
+  MakeProtected(4000, true);
+  RecordingWindow window = WindowFor("77");
+  window.crc_checking = false;
+  window.answers = {Answer::Yes, Answer::Yes};
+  WriteText(crc_path_, "1\r\n");
+  Unprotect(window);
+  EXPECT_EQ(window.questions, (Texts{kMismatch, kConfirm}));
+  EXPECT_FALSE(std::filesystem::exists(crc_path_));
+}
+
+struct ChecksumFileCase {
+  const char* name;
+  std::string content;  // "%s" stands for the right checksum text
+  bool asks;
+};
+
+void PrintTo(const ChecksumFileCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ChecksumFileRules : public UnprotectCommandTest,
+                          public ::testing::WithParamInterface<ChecksumFileCase> {};
+
+TEST_P(ChecksumFileRules, DecideWhetherTheQuestionIsAsked) {
+  MakeProtected(4000, true);
+  const std::string right = ReadText(crc_path_).substr(0, ReadText(crc_path_).size() - 2);
+  std::string content = GetParam().content;
+  if (const auto at = content.find("%s"); at != std::string::npos) {
+    content.replace(at, 2, right);
+  }
+  WriteText(crc_path_, content);
+  RecordingWindow window = WindowFor("77");
+  window.answers = {Answer::No, Answer::No};
+  Unprotect(window);
+  EXPECT_EQ(window.questions.front(), GetParam().asks ? kMismatch : kConfirm);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChecksumFileRules,
+    ::testing::Values(ChecksumFileCase{"Exact", "%s\r\n", false},
+                      ChecksumFileCase{"NoLineBreak", "%s", false},
+                      ChecksumFileCase{"LfOnly", "%s\n", false},
+                      ChecksumFileCase{"SeveralLines", "%s\r\n123\r\nabc", false},
+                      ChecksumFileCase{"SecondLineOnly", "123\r\n%s\r\n", true},
+                      ChecksumFileCase{"TrailingSpace", "%s \r\n", true},
+                      ChecksumFileCase{"LeadingSpace", " %s\r\n", true},
+                      ChecksumFileCase{"Empty", "", true},
+                      ChecksumFileCase{"JustCrLf", "\r\n", true},
+                      ChecksumFileCase{"ZeroByteFirst", std::string("\0%s", 3), true},
+                      ChecksumFileCase{"ZeroByteAfter", std::string("%s\0junk", 7), false}),
+    [](const ::testing::TestParamInfo<ChecksumFileCase>& info) { return info.param.name; });
+
+TEST_F(UnprotectCommandTest, ChecksumThatCannotBeHadIsReportedAndCommandGoesOn) {
+  MakeSparseFile(path_, std::int64_t{1} << 31, PatternBytes(1024));
+  RecordingWindow protect = WindowFor("5");
+  Protect(protect);
+  WriteText(crc_path_, "0\r\n");
+  LastFileCrc = 0xABCD;
+  RecordingWindow window = WindowFor("5");
+  window.answers = {Answer::Yes};
+  Unprotect(window);
+  EXPECT_EQ(window.messages, (Texts{"crccheck not got able", kDone}));
+  EXPECT_EQ(window.questions, Texts{kConfirm});
+  EXPECT_EQ(LastFileCrc, 0xABCDu);
+  EXPECT_FALSE(std::filesystem::exists(crc_path_));
+  ByteVector head(1024);
+  FileStream file = FileStream::OpenExclusive(path_);
+  file.ReadBuffer(head.data(), head.size());
+  EXPECT_EQ(head, PatternBytes(1024));
+}
+
+// Unscrambling both blocks and writing "noprote" is one change: three writes and a sync.
+TEST_F(UnprotectCommandTest, FailedWriteOfBlocksOrTrailerLeavesFileAsItWas) {
+  MakeProtected(5000, false);
+  const ByteVector before = ReadFile(path_);
+  for (const Fault fault : {Fault::WriteNothing, Fault::ShortWrite, Fault::SyncFails}) {
+    for (int n = 1; n <= (fault == Fault::SyncFails ? 1 : 3); ++n) {
+      FileStream file = FileStream::OpenExclusive(path_);
+      FaultyStream faulty(file, fault, n);
+      EXPECT_THROW(UnprotectOpenFile(
+                       faulty, 77, [] { return true; }, [] {}),
+                   StreamWriteError);
+      EXPECT_TRUE(faulty.fault_happened());
+      file.Close();
+      EXPECT_EQ(ReadFile(path_), before) << "fault at " << n;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kestrune::testing
