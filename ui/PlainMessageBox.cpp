@@ -27,13 +27,16 @@ PlainMessageBox::PlainMessageBox(QWidget* parent, const QString& title, const QS
   label_->setTextFormat(Qt::PlainText);
   label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   label_->setWordWrap(true);
-  label_->setText(text);
+  // Qt breaks lines at LF alone; a CR left in would show as a stray glyph.
+  QString shown = text;
+  shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  label_->setText(shown);
   const QScreen* screen = ScreenOf(parent);
   const int half_screen = screen->availableGeometry().width() / 2;
   // A short text keeps its natural width; a long one wraps at half the screen.
   label_->setMinimumWidth(
       qMin(label_->fontMetrics()
-               .boundingRect(QRect(0, 0, half_screen, 0), Qt::TextWordWrap, text)
+               .boundingRect(QRect(0, 0, half_screen, 0), Qt::TextWordWrap, shown)
                .width(),
            half_screen));
   label_->setMaximumWidth(half_screen);

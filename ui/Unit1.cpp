@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,7 +10,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "DroppedFiles.h"
 #include "Errors.h"
+#include "FileSystem.h"
+#include "HelpText.h"
 #include "ProtectCommand.h"
 #include "UnprotectCommand.h"
 #include "WindowLook.h"
@@ -54,11 +58,12 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& hint, QRec
 
 }  // namespace
 
-TForm1::TForm1(Dialogs& dialogs, QWidget* parent)
+TForm1::TForm1(Dialogs& dialogs, FolderOpener& folder_opener, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      dialogs_(dialogs) {
+      dialogs_(dialogs),
+      folder_opener_(folder_opener) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(look::ProductCaption);
   setFont(look::ControlFont());
@@ -67,6 +72,23 @@ TForm1::TForm1(Dialogs& dialogs, QWidget* parent)
   CreateControls();
   SetTabOrder();
   ConnectHandlers();
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  FormDestroy();
+}
+
+void TForm1::FormCreate() {
+  setAcceptDrops(true);
+  for (QWidget* box : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2),
+                       static_cast<QWidget*>(ComboBox1->lineEdit())}) {
+    box->installEventFilter(this);
+  }
+}
+
+void TForm1::FormDestroy() {
+  setAcceptDrops(false);
 }
 
 void TForm1::CreateControls() {
@@ -142,6 +164,8 @@ void TForm1::ConnectHandlers() {
   OnClick(Button1, [this] { Button1Click(); });
   OnClick(Button2, [this] { Button2Click(); });
   OnClick(Button3, [this] { Button3Click(); });
+  OnClick(Button4, [this] { Button4Click(); });
+  OnClick(Button5, [this] { Button5Click(); });
 }
 
 void TForm1::Button1Click() {
@@ -160,6 +184,68 @@ void TForm1::Button2Click() {
 
 void TForm1::Button3Click() {
   Unprotect(*this);
+}
+
+void TForm1::Button4Click() {
+  dialogs_.ShowMessage(this, HelpText());
+}
+
+void TForm1::Button5Click() {
+  if (FileExists(PathText())) {
+    folder_opener_.OpenFolder(QFileInfo(Edit1->text()).absolutePath());
+  }
+}
+
+void TForm1::wmdropfiles(const QMimeData& data) {
+  const QStringList names = DroppedFiles(data);
+  Edit1->clear();
+  setWindowTitle(QString::number(names.size()));
+  for (const QString& name : names) {
+    Edit1->setText(name);
+  }
+}
+
+namespace {
+
+bool CarriesFiles(const QDropEvent& event) {
+  return event.mimeData() != nullptr && !DroppedFiles(*event.mimeData()).isEmpty();
+}
+
+}  // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (CarriesFiles(*event)) {
+    event->acceptProposedAction();
+  }
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+  if (CarriesFiles(*event)) {
+    event->acceptProposedAction();
+  }
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  if (CarriesFiles(*event)) {
+    event->acceptProposedAction();
+    RunGuarded([this, event] { wmdropfiles(*event->mimeData()); });
+  }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      if (CarriesFiles(*static_cast<QDropEvent*>(event))) {
+        QWidget::event(event);  // the window's own handlers, as if dropped beside the box
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 std::string TForm1::PathText() const {

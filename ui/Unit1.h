@@ -5,12 +5,17 @@
 
 #include "CommandWindow.h"
 #include "Dialogs.h"
+#include "FolderOpener.h"
 
 class QCheckBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QComboBox;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QPushButton;
 
 namespace kestrune {
@@ -19,7 +24,8 @@ class TForm1 final : public QWidget, public CommandWindow {
   Q_OBJECT
 
  public:
-  explicit TForm1(Dialogs& dialogs, QWidget* parent = nullptr);
+  TForm1(Dialogs& dialogs, FolderOpener& folder_opener, QWidget* parent = nullptr);
+  ~TForm1() override;
 
   // CommandWindow
   std::string PathText() const override;
@@ -40,6 +46,19 @@ class TForm1 final : public QWidget, public CommandWindow {
   void Button1Click();
   void Button2Click();
   void Button3Click();
+  void Button4Click();
+  void Button5Click();
+  void FormCreate();
+  void FormDestroy();
+  // Files or folders dropped anywhere on the window, the boxes included.
+  void wmdropfiles(const QMimeData& data);
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  // The boxes would take a dropped file as text; the window takes it instead.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateControls();
@@ -53,6 +72,7 @@ class TForm1 final : public QWidget, public CommandWindow {
   void OnClick(QPushButton* button, Handler handler);
 
   Dialogs& dialogs_;
+  FolderOpener& folder_opener_;
 
   QLabel* Label1;
   QLabel* Label2;

@@ -49,7 +49,7 @@ class DialogsTest : public QObject {
     const QString markup = QStringLiteral("<b>x</b> <img src=\"y\">\r\nsecond line");
     PlainMessageBox box(nullptr, QStringLiteral("t"), markup);
     QCOMPARE(box.label()->textFormat(), Qt::PlainText);
-    QCOMPARE(box.label()->text(), markup);
+    QCOMPARE(box.label()->text(), QStringLiteral("<b>x</b> <img src=\"y\">\nsecond line"));
     QCOMPARE(box.okButton()->text(), QStringLiteral("OK"));
     QVERIFY(box.okButton()->isDefault());
 

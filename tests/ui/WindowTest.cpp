@@ -13,9 +13,7 @@
 #include "ChecksumFile.h"
 #include "FileSystem.h"
 #include "LockHolder.h"
-#include "ScriptedDialogs.h"
-#include "TempDir.h"
-#include "Unit1.h"
+#include "WindowUnderTest.h"
 
 namespace kestrune::testing {
 
@@ -23,38 +21,27 @@ class WindowTest : public QObject {
   Q_OBJECT
 
  private:
+  std::unique_ptr<WindowUnderTest> window_;
   ScriptedDialogs* dialogs_ = nullptr;
   TForm1* form_ = nullptr;
-  std::unique_ptr<ScriptedDialogs> dialogs_owner_;
-  std::unique_ptr<TForm1> form_owner_;
-  std::unique_ptr<TempDir> dir_;
+  TempDir* dir_ = nullptr;
 
   template <typename T>
   T* Find(const char* name) {
-    auto* widget = form_->findChild<T*>(QString::fromLatin1(name));
-    if (widget == nullptr) {
-      qFatal("no %s", name);
-    }
-    return widget;
+    return window_->Find<T>(name);
   }
-  QString Path(const char* name) const { return QString::fromStdString(dir_->Path(name)); }
-  void Click(const char* button) { QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton); }
+  QString Path(const char* name) const { return window_->Path(name); }
+  void Click(const char* button) { window_->Click(button); }
 
  private slots:
   void init() {
-    dialogs_owner_ = std::make_unique<ScriptedDialogs>();
-    dialogs_ = dialogs_owner_.get();
-    form_owner_ = std::make_unique<TForm1>(*dialogs_);
-    form_ = form_owner_.get();
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_));
-    dir_ = std::make_unique<TempDir>();
+    window_ = std::make_unique<WindowUnderTest>();
+    QVERIFY(window_->exposed);
+    dialogs_ = &window_->dialogs;
+    form_ = &window_->form;
+    dir_ = &window_->dir;
   }
-  void cleanup() {
-    form_owner_.reset();
-    dialogs_owner_.reset();
-    dir_.reset();
-  }
+  void cleanup() { window_.reset(); }
 
   void windowStartsWithProductCaptionAndClientSize() {
     QCOMPARE(form_->windowTitle(), QStringLiteral("Kestrune 1.0"));

@@ -1,0 +1,48 @@
+// The real main window, shown on the offscreen platform, with scripted dialogs, a recording
+// folder opener and a temporary folder for its files.
+#pragma once
+
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+#include <memory>
+
+#include "FolderOpener.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+#include "Unit1.h"
+
+namespace kestrune::testing {
+
+class RecordingFolderOpener final : public FolderOpener {
+ public:
+  QStringList opened;
+  void OpenFolder(const QString& folder) override { opened << folder; }
+};
+
+class WindowUnderTest {
+ public:
+  WindowUnderTest() : form(dialogs, folders) {
+    form.show();
+    exposed = QTest::qWaitForWindowExposed(&form);
+  }
+
+  template <typename T>
+  T* Find(const char* name) {
+    auto* widget = form.findChild<T*>(QString::fromLatin1(name));
+    if (widget == nullptr) {
+      qFatal("no %s", name);
+    }
+    return widget;
+  }
+  void Click(const char* button) { QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton); }
+  QString Path(const std::string& name) const { return QString::fromStdString(dir.Path(name)); }
+
+  TempDir dir;
+  ScriptedDialogs dialogs;
+  RecordingFolderOpener folders;
+  TForm1 form;
+  bool exposed = false;
+};
+
+}  // namespace kestrune::testing
