@@ -4,7 +4,8 @@
 set -eu
 
 packages="build-essential cmake pkg-config qt6-base-dev libisal-dev libgtest-dev
-libbenchmark-dev zlib1g-dev fonts-urw-base35 e2fsprogs util-linux"
+libbenchmark-dev zlib1g-dev fonts-urw-base35 e2fsprogs util-linux
+xvfb xdotool x11-utils desktop-file-utils appstream lintian"
 
 missing=""
 for package in $packages; do
