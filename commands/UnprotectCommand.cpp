@@ -2,6 +2,7 @@
 
 #include "CRC.h"
 #include "ChecksumFile.h"
+#include "ChecksumRecord.h"
 #include "FileSystem.h"
 #include "InputChecks.h"
 #include "LastFileCrc.h"
@@ -28,9 +29,8 @@ bool ChecksumAccepted(CommandWindow& window, const std::string& path) {
     return true;
   }
   window.SetChecksumBoxText(ChecksumText(LastFileCrc));
-  const auto items = window.ChecksumItems();
-  const std::string recorded = items.empty() ? std::string() : items.front();
-  return window.ChecksumBoxText() == recorded || Confirmed(window, messages::ChecksumMismatch);
+  return RecordsChecksum(window.ChecksumItems(), window.ChecksumBoxText()) ||
+         Confirmed(window, messages::ChecksumMismatch);
 }
 
 }  // namespace

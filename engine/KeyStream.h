@@ -21,7 +21,9 @@ constexpr KeyStepResult KeyStep(std::uint16_t state, std::uint8_t in, Direction 
   const auto key_byte = static_cast<std::uint8_t>(state >> 8);
   const auto out = static_cast<std::uint8_t>(in ^ key_byte);
   const std::uint8_t scrambled = direction == Direction::Scramble ? out : in;
-  const auto next = static_cast<std::uint16_t>((state + scrambled) * KeyMultiplier + KeyAddend);
+  // In 32 unsigned bits: promoted to int, the product would overflow, which is undefined.
+  const std::uint32_t sum = std::uint32_t{state} + scrambled;
+  const auto next = static_cast<std::uint16_t>(sum * KeyMultiplier + KeyAddend);
   return {out, next};
 }
 
