@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -242,18 +243,43 @@ TEST_P(ChecksumFileRules, DecideWhetherTheQuestionIsAsked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ChecksumFileRules,
-    ::testing::Values(ChecksumFileCase{"Exact", "%s\r\n", false},
-                      ChecksumFileCase{"NoLineBreak", "%s", false},
-                      ChecksumFileCase{"LfOnly", "%s\n", false},
-                      ChecksumFileCase{"SeveralLines", "%s\r\n123\r\nabc", false},
-                      ChecksumFileCase{"SecondLineOnly", "123\r\n%s\r\n", true},
-                      ChecksumFileCase{"TrailingSpace", "%s \r\n", true},
-                      ChecksumFileCase{"LeadingSpace", " %s\r\n", true},
-                      ChecksumFileCase{"Empty", "", true},
-                      ChecksumFileCase{"JustCrLf", "\r\n", true},
-                      ChecksumFileCase{"ZeroByteFirst", std::string("\0%s", 3), true},
-                      ChecksumFileCase{"ZeroByteAfter", std::string("%s\0junk", 7), false}),
+    ::testing::Values(
+        ChecksumFileCase{"Exact", "%s\r\n", false}, ChecksumFileCase{"NoLineBreak", "%s", false},
+        ChecksumFileCase{"LfOnly", "%s\n", false},
+        ChecksumFileCase{"SeveralLines", "%s\r\n123\r\nabc", false},
+        ChecksumFileCase{"SecondLineOnly", "123\r\n%s\r\n", true},
+        ChecksumFileCase{"TrailingSpace", "%s \r\n", true},
+        ChecksumFileCase{"LeadingSpace", " %s\r\n", true}, ChecksumFileCase{"Empty", "", true},
+        ChecksumFileCase{"JustCrLf", "\r\n", true},
+        ChecksumFileCase{"ZeroByteFirst", std::string("\0%s", 3), true},
+        ChecksumFileCase{"ZeroByteAfter", std::string("%s\0junk", 7), false},
+        ChecksumFileCase{"ByteOrderMark", "\xef\xbb\xbf%s\r\n", true},
+        ChecksumFileCase{"InvalidUtf8After", "%s\r\n\xff\xfe\xc3", false},
+        ChecksumFileCase{"InvalidUtf8In", "%s\xff\r\n", true},
+        ChecksumFileCase{"TenMegabyteLine", "%s" + std::string(10 << 20, '7'), true},
+        ChecksumFileCase{"TenMegabyteSecondLine", "%s\r\n" + std::string(10 << 20, '7'), false}),
     [](const ::testing::TestParamInfo<ChecksumFileCase>& info) { return info.param.name; });
+
+// Only a regular file counts as the checksum file: a folder or a FIFO of that name is passed
+// over (a FIFO is never opened, so nothing waits on it) and left where it is.
+TEST_F(UnprotectCommandTest, FolderOrFifoNamedLikeChecksumFileIsNoChecksumFile) {
+  for (const bool fifo : {false, true}) {
+    const ByteVector data = MakeProtected(4000, false);
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(crc_path_.c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_directory(crc_path_);
+    }
+    RecordingWindow window = WindowFor("77");
+    window.answers = {Answer::Yes};
+    Unprotect(window);
+    EXPECT_EQ(window.questions, Texts{kConfirm});
+    EXPECT_EQ(window.messages, Texts{kDone});
+    EXPECT_EQ(ReadFile(path_), Released(data));
+    EXPECT_TRUE(std::filesystem::exists(crc_path_));
+    std::filesystem::remove(crc_path_);
+  }
+}
 
 TEST_F(UnprotectCommandTest, ChecksumThatCannotBeHadIsReportedAndCommandGoesOn) {
   MakeSparseFile(path_, std::int64_t{1} << 31, PatternBytes(1024));
