@@ -1,12 +1,12 @@
 // Paths that name no usable file, through both commands: each is refused and nothing changes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "ChildProcess.h"
 #include "Errors.h"
 #include "LockHolder.h"
 #include "ProtectCommand.h"
@@ -95,19 +95,11 @@ TEST_P(BadPaths, FileWithoutWritePermissionIsReported) {
   const ByteVector before = ReadFile(path);
   ::chmod(path.c_str(), 0444);
   ::chmod(dir_.root().c_str(), 0755);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-      ::_exit(2);
-    }
-    const Outcome outcome = RunCommand(GetParam(), path);
-    ::_exit(outcome.report == "Cannot open file \"" + path + "\". Permission denied." ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ExitCodeAsNobody([&] {
+              return RunCommand(GetParam(), path).report ==
+                     "Cannot open file \"" + path + "\". Permission denied.";
+            }),
+            0);
   EXPECT_EQ(ReadFile(path), before);
 }
 

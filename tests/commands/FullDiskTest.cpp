@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "ChildProcess.h"
 #include "Errors.h"
 #include "ProtectCommand.h"
 #include "RecordingWindow.h"
@@ -69,18 +69,11 @@ int ProtectOnFullDisk(const std::string& mount_point) {
 TEST(FullDisk, ProtectIsReportedAndFileUnchangedWhenTrailerFindsNoRoom) {
   TempDir dir;
   std::filesystem::create_directory(dir.Path("mnt"));
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::_exit(ProtectOnFullDisk(dir.Path("mnt")));
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == kSkipped) {
+  const int exit_code = ExitCodeOfChild([&dir] { return ProtectOnFullDisk(dir.Path("mnt")); });
+  if (exit_code == kSkipped) {
     GTEST_SKIP() << "mounting a tmpfs in a private mount namespace is refused here (needs root)";
   }
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(exit_code, 0);
 }
 
 }  // namespace

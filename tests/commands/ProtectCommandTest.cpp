@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
 
+#include "ChildProcess.h"
 #include "Errors.h"
 #include "LastFileCrc.h"
 #include "LockHolder.h"
@@ -237,27 +237,22 @@ TEST_F(ProtectCommandTest, ChecksumFileThatCannotBeCreatedIsAnErrorAfterProtecti
 // file still succeed: the error is reported and the file is as it was.
 TEST_F(ProtectCommandTest, AppendRefusedByTheSystemLeavesFileUnchanged) {
   const ByteVector data = Make(3000);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{3000, 3000};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-      ::_exit(2);
-    }
-    try {
-      ProtectFile(path_, 12, [] {});
-    } catch (const StreamWriteError&) {
-      ::_exit(0);
-    } catch (...) {
-      ::_exit(3);
-    }
-    ::_exit(4);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ExitCodeOfChild([this] {
+              ::signal(SIGXFSZ, SIG_IGN);
+              const rlimit limit{3000, 3000};
+              if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                return 2;
+              }
+              try {
+                ProtectFile(path_, 12, [] {});
+              } catch (const StreamWriteError&) {
+                return 0;
+              } catch (...) {
+                return 3;
+              }
+              return 4;
+            }),
+            0);
   EXPECT_EQ(ReadFile(path_), data);
 }
 

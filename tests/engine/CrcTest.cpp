@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
 
+#include "ChildProcess.h"
 #include "LockHolder.h"
 #include "TempDir.h"
 
@@ -90,19 +90,11 @@ TEST(GetFileCrc32, FalseForFileWithoutWritePermission) {
   WriteFile(path, PatternBytes(100));
   ::chmod(path.c_str(), 0444);
   ::chmod(dir.root().c_str(), 0755);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-      ::_exit(2);
-    }
-    std::uint32_t crc = 7;
-    ::_exit(!GetFileCrc32(path, crc) && crc == 7 ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ExitCodeAsNobody([&path] {
+              std::uint32_t crc = 7;
+              return !GetFileCrc32(path, crc) && crc == 7;
+            }),
+            0);
 }
 
 TEST(GetFileCrc32, FalseFrom2GiBOnAndTrueJustBelow) {
