@@ -2,7 +2,9 @@
 
 namespace kestrune {
 
-QString AppId() { return QStringLiteral(KESTRUNE_APP_ID); }
+QString AppId() {
+  return QStringLiteral(KESTRUNE_APP_ID);
+}
 
 QIcon AppIcon() {
   QIcon icon;

@@ -94,16 +94,15 @@ void TForm1::FormDestroy() {
 void TForm1::CreateControls() {
   Label1 = MakeLabel(this, "Label1", QStringLiteral("Filepath"), {16, 24});
   Label2 = MakeLabel(this, "Label2", QStringLiteral("Pass(1-19)"), {16, 56});
-  Label3 = new QLabel(
-      QStringLiteral("Waring!make sure you are has the file copy.this cannot be restored."), this);
-  Label3->setObjectName(QStringLiteral("Label3"));
-  Label3->setTextFormat(Qt::PlainText);
+  Label3 = MakeLabel(
+      this, "Label3",
+      QStringLiteral("Waring!make sure you are has the file copy.this cannot be restored."),
+      {24, 80});
   Label3->setFont(look::WarningFont());
   QPalette warning = Label3->palette();
-  warning.setColor(QPalette::WindowText, Qt::red);
+  warning.setColor(QPalette::WindowText, Qt::red);  // the one colour not taken from the theme
   Label3->setPalette(warning);
-  Label3->move(24, 80);
-  Label3->adjustSize();
+  Label3->adjustSize();  // again, for the larger font
 
   Edit1 = MakeEdit(this, "Edit1", QStringLiteral("Note:You can drag a file to this!"),
                    {72, 16, 257, 21});
@@ -275,11 +274,17 @@ std::vector<std::string> TForm1::ChecksumItems() const {
   return items;
 }
 
+// In one call: a checksum file may hold many lines.
 void TForm1::SetChecksumItems(const std::vector<std::string>& items) {
-  ClearChecksumItems();
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(items.size()));
   for (const auto& item : items) {
-    AddChecksumItem(item);
+    texts << FromChecksumBytes(item);
   }
+  const QString text = ComboBox1->currentText();
+  ComboBox1->clear();
+  ComboBox1->addItems(texts);
+  ComboBox1->setEditText(text);
 }
 
 void TForm1::AddChecksumItem(const std::string& item) {

@@ -250,6 +250,12 @@ class WindowTest : public QObject {
     QCOMPARE(box->currentText(), QStringLiteral("typed"));
     form_->AddChecksumItem("2");
     QCOMPARE(box->currentText(), QStringLiteral("typed"));
+    // Loaded lines replace the items; every byte of them comes back as it was.
+    const std::vector<std::string> lines = {"-1", " 7 ", "\xff\xfe\x80"};
+    form_->SetChecksumItems(lines);
+    QCOMPARE(box->count(), 3);
+    QVERIFY(form_->ChecksumItems() == lines);
+    QCOMPARE(box->currentText(), QStringLiteral("typed"));
   }
 
   void lockedFileShowsErrorReportAndWindowGoesOn() {
