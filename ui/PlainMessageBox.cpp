@@ -1,21 +1,14 @@
 #include "PlainMessageBox.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "ScreenCentre.h"
+
 namespace kestrune {
-namespace {
-
-QScreen* ScreenOf(QWidget* widget) {
-  QScreen* screen = widget ? widget->screen() : nullptr;
-  return screen ? screen : QGuiApplication::primaryScreen();
-}
-
-}  // namespace
 
 PlainMessageBox::PlainMessageBox(QWidget* parent, const QString& title, const QString& text)
     : QDialog(parent), label_(new QLabel(this)), ok_(new QPushButton(tr("OK"), this)) {
@@ -58,8 +51,7 @@ PlainMessageBox::PlainMessageBox(QWidget* parent, const QString& title, const QS
 
 void PlainMessageBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  const QRect screen = ScreenOf(parentWidget())->availableGeometry();
-  move(screen.center() - rect().center());
+  MoveToScreenCentre(*this);
   ok_->setFocus();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+#include "ScreenCentre.h"
+
 namespace kestrune {
 
 QuestionDialog::QuestionDialog(QWidget* parent, const QString& text) : QMessageBox(parent) {
@@ -18,6 +20,11 @@ QuestionDialog::QuestionDialog(QWidget* parent, const QString& text) : QMessageB
   setEscapeButton(no_);
   connect(this, &QMessageBox::buttonClicked, this,
           [this](QAbstractButton* button) { answered_ = button; });
+}
+
+void QuestionDialog::showEvent(QShowEvent* event) {
+  QMessageBox::showEvent(event);
+  MoveToScreenCentre(*this);
 }
 
 Answer QuestionDialog::answer() const {

@@ -8,7 +8,8 @@
 namespace kestrune {
 
 // The question of the information kind: caption "Information", the information icon,
-// "&Yes" (the default, answering Enter and Y) and "&No" (answering Escape and N).
+// "&Yes" (the default, answering Enter and Y) and "&No" (answering Escape and N), centred
+// on the screen.
 class QuestionDialog : public QMessageBox {
   Q_OBJECT
 
@@ -25,6 +26,9 @@ class QuestionDialog : public QMessageBox {
   QPushButton* no_;
   // Set by a click, by Y, N, Enter or Escape; the close box clicks nothing.
   QAbstractButton* answered_ = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace kestrune

@@ -87,6 +87,22 @@ class DialogsTest : public QObject {
              answer);
   }
 
+  void questionIsCentredOnTheScreenNotOnItsWindow() {
+    QWidget window;
+    window.setGeometry(10, 10, 200, 100);
+    window.show();
+    QPoint centre;
+    QPoint screen_centre;
+    WhenModalShows([&](QWidget* box) {
+      centre = box->frameGeometry().center();
+      screen_centre = box->screen()->availableGeometry().center();
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QtDialogs(QStringLiteral("Kestrune")).AskQuestion(&window, QStringLiteral("go?"));
+    QVERIFY2((centre - screen_centre).manhattanLength() < 20,
+             qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+  }
+
   void questionIsOfTheInformationKind() {
     QuestionDialog question(nullptr, QStringLiteral("<i>go</i>?"));
     QCOMPARE(question.windowTitle(), QStringLiteral("Information"));
