@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <isa-l/crc.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 
@@ -12,38 +11,14 @@
 #include <memory>
 #include <new>
 
+#include "Descriptor.h"
+
 namespace kestrune {
 namespace {
 
-// Closes on every path; a failure to close changes nothing.
-class ReadHandle {
- public:
-  explicit ReadHandle(const std::string& path)
-      : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {}
-  ReadHandle(const ReadHandle&) = delete;
-  ReadHandle& operator=(const ReadHandle&) = delete;
-  ~ReadHandle() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // A process that holds the file exclusively shares no writing with us.
-bool UsableRegularFile(int fd, std::int64_t& size) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    return false;
-  }
-  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-    return false;
-  }
-  size = info.st_size;
-  return true;
+bool LockShared(int fd) {
+  return ::flock(fd, LOCK_SH | LOCK_NB) == 0;
 }
 
 // Page-aligned: the kernel copies into a buffer that is off by a few bytes from a page
@@ -94,13 +69,14 @@ std::uint32_t UpdateCrc32(std::uint32_t crc, const void* buffer, std::size_t len
 
 bool GetFileCrc32(const std::string& path, std::uint32_t& result) {
   try {
-    const ReadHandle file(path);
+    const Descriptor file = OpenExisting(path, O_RDWR);
     std::int64_t size = 0;
-    if (file.fd() < 0 || !UsableRegularFile(file.fd(), size) || size >= CrcMaxFileSize) {
+    if (!file.valid() || RegularFileError(file.get(), &size) != 0 || !LockShared(file.get()) ||
+        size >= CrcMaxFileSize) {
       return false;
     }
     std::uint32_t crc = 0;
-    if (!ChecksumOf(file.fd(), size, crc)) {
+    if (!ChecksumOf(file.get(), size, crc)) {
       return false;
     }
     result = crc;

@@ -1,35 +1,17 @@
 #include "ChecksumFile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 
 #include <random>
 
+#include "Descriptor.h"
 #include "Errors.h"
 #include "Layout.h"
 
 namespace kestrune {
 namespace {
-
-// Closes on every path.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { Close(); }
-  int get() const { return fd_; }
-  int Close() {
-    const int result = fd_ >= 0 ? ::close(fd_) : 0;
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
 
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -152,16 +134,12 @@ void SaveLines(const std::string& path, const std::vector<std::string>& lines) {
 }
 
 std::vector<std::string> LoadLines(const std::string& path) {
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (file.get() < 0) {
+  const Descriptor file = OpenExisting(path, O_RDONLY);
+  if (!file.valid()) {
     throw FileOpenError(path, errno);
   }
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0) {
-    throw FileOpenError(path, errno);
-  }
-  if (!S_ISREG(info.st_mode)) {
-    throw FileOpenError(path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+  if (const int error = RegularFileError(file.get()); error != 0) {
+    throw FileOpenError(path, error);
   }
   return SplitLines(ReadAll(file.get()));
 }

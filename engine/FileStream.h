@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Descriptor.h"
 #include "Stream.h"
 
 namespace kestrune {
@@ -16,11 +17,11 @@ class FileStream final : public Stream {
   // waiting: a file that another process or another open in this one holds fails to open.
   static FileStream OpenExclusive(const std::string& path);
 
-  FileStream(FileStream&& other) noexcept;
-  FileStream& operator=(FileStream&& other) noexcept;
+  FileStream(FileStream&&) noexcept = default;
+  FileStream& operator=(FileStream&&) noexcept = default;
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;
-  ~FileStream() override;
+  ~FileStream() override = default;
 
   std::int64_t Size() override;
   std::int64_t Position() const override { return position_; }
@@ -32,13 +33,13 @@ class FileStream final : public Stream {
 
   // Releases the lock and the descriptor. Errors are not reported: whatever mattered was
   // made durable by Sync before.
-  void Close() noexcept;
-  bool IsOpen() const noexcept { return fd_ >= 0; }
+  void Close() noexcept { fd_.Close(); }
+  bool IsOpen() const noexcept { return fd_.valid(); }
 
  private:
-  explicit FileStream(int fd) noexcept : fd_(fd) {}
+  explicit FileStream(Descriptor fd) noexcept : fd_(std::move(fd)) {}
 
-  int fd_ = -1;
+  Descriptor fd_;
   std::int64_t position_ = 0;
 };
 
