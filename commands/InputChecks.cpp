@@ -1,31 +1,29 @@
 #include "InputChecks.h"
 
 #include "FileSystem.h"
-#include "Messages.h"
 #include "PassNumber.h"
 
 namespace kestrune {
 
-std::optional<std::int64_t> RunInputChecks(CommandWindow& window) {
-  window.ClearChecksumItems();
-  if (!FileExists(window.PathText())) {
-    window.Browse();
-    return std::nullopt;
+InputCheck RunInputChecks(const std::string& path, const std::string& pass,
+                          Interaction& interaction) {
+  interaction.ShowChecksumLines({});
+  if (!FileExists(path)) {
+    interaction.AskForAnotherFile();
+    return {std::nullopt, Result::NoSuchFile};
   }
-  const PassParse pass = ParsePass(window.PassText());
-  switch (pass.status) {
+  const PassParse parse = ParsePass(pass);
+  switch (parse.status) {
     case PassStatus::Empty:
-      return std::nullopt;
+      return {std::nullopt, Result::EmptyPass};
     case PassStatus::NotDigits:
-      window.ClearPass();
-      return std::nullopt;
+      return {std::nullopt, Result::PassNotDigits};
     case PassStatus::OutOfRange:
-      window.ShowMessage(std::string(messages::PassOutOfRange));
-      return std::nullopt;
+      return {std::nullopt, Result::PassOutOfRange};
     case PassStatus::Valid:
       break;
   }
-  return pass.value;
+  return {parse.value, Result::Done};
 }
 
 }  // namespace kestrune

@@ -2,14 +2,21 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
-#include "CommandWindow.h"
+#include "Interaction.h"
+#include "Outcome.h"
 
 namespace kestrune {
 
-// The checks that open both commands: empties the checksum box's items, then wants an
-// existing file (otherwise it opens the file-open dialog) and a valid pass. Returns the pass
-// number, or nothing when the command ends here.
-std::optional<std::int64_t> RunInputChecks(CommandWindow& window);
+struct InputCheck {
+  std::optional<std::int64_t> pass_number;  // set when the command goes on
+  Result result = Result::Done;             // how it ends otherwise
+};
+
+// The checks that open both commands: empties the checksum lines shown, then wants an
+// existing file (otherwise it asks for another one) and a valid pass.
+InputCheck RunInputChecks(const std::string& path, const std::string& pass,
+                          Interaction& interaction);
 
 }  // namespace kestrune

@@ -2,6 +2,6 @@
 
 namespace kestrune {
 
-std::uint32_t LastFileCrc = 0;
+std::atomic<std::uint32_t> LastFileCrc = 0;
 
 }  // namespace kestrune

@@ -1,9 +1,9 @@
 #include "ProtectCommand.h"
 
-#include "CRC.h"
 #include "ChecksumFile.h"
+#include "CommandEnd.h"
+#include "FileChecksum.h"
 #include "InputChecks.h"
-#include "LastFileCrc.h"
 #include "Messages.h"
 #include "PassNumber.h"
 #include "ProtectFile.h"
@@ -11,42 +11,51 @@
 namespace kestrune {
 namespace {
 
-void RecordChecksum(CommandWindow& window, const std::string& path) {
-  if (!GetFileCrc32(path, LastFileCrc)) {
-    window.ShowMessage(std::string(messages::ChecksumUnavailable));
-    return;
+ChecksumResult RecordChecksum(Interaction& interaction, const std::string& path) {
+  const FileChecksum checksum = ChecksumOfFile(path, interaction);
+  if (checksum.status != ChecksumStatus::Done) {
+    interaction.ShowMessage(std::string(messages::ChecksumUnavailable));
+    return checksum.status == ChecksumStatus::Cancelled ? ChecksumResult::Cancelled
+                                                        : ChecksumResult::Unavailable;
   }
-  window.SetChecksumBoxText(ChecksumText(LastFileCrc));
-  window.AddChecksumItem(window.ChecksumBoxText());
-  SaveLines(ChecksumFileName(path), window.ChecksumItems());
+  const std::string text = ChecksumText(checksum.crc);
+  interaction.ShowChecksum(text);
+  interaction.ShowChecksumLines({text});
+  SaveLines(ChecksumFileName(path), {text});
+  return ChecksumResult::Recorded;
+}
+
+Result ResultOf(ProtectOutcome changed) {
+  switch (changed) {
+    case ProtectOutcome::TooSmall:
+      return Result::TooSmall;
+    case ProtectOutcome::AlreadyProtected:
+      return Result::AlreadyProtected;
+    case ProtectOutcome::Protected:
+      break;
+  }
+  return Result::Done;
 }
 
 }  // namespace
 
-void Protect(CommandWindow& window) {
-  const auto pass_number = RunInputChecks(window);
-  if (!pass_number) {
-    return;
+Outcome Protect(const ProtectRequest& request, Interaction& interaction) {
+  const InputCheck input = RunInputChecks(request.path, request.pass, interaction);
+  if (!input.pass_number) {
+    return EndWith(interaction, Command::Protect, {input.result});
   }
-  const std::string path = window.PathText();
-  const ProtectOutcome outcome = ProtectFile(path, ProtectKeyOf(*pass_number), [&window] {
-    window.SetCaption(std::string(captions::Protecting));
+  const ProtectOutcome changed = ProtectFile(request.path, ProtectKeyOf(*input.pass_number), [&] {
+    interaction.ReportStatus(std::string(captions::Protecting));
   });
-  switch (outcome) {
-    case ProtectOutcome::TooSmall:
-      window.ShowMessage(std::string(messages::FileTooSmall));
-      return;
-    case ProtectOutcome::AlreadyProtected:
-      window.ShowMessage(std::string(messages::AlreadyProtected));
-      return;
-    case ProtectOutcome::Protected:
-      break;
+  Outcome outcome{ResultOf(changed)};
+  if (outcome.result != Result::Done) {
+    return EndWith(interaction, Command::Protect, outcome);
   }
-  if (window.CrcCheckingTicked()) {
-    RecordChecksum(window, path);
+  if (request.record_checksum) {
+    outcome.checksum = RecordChecksum(interaction, request.path);
   }
-  window.SetCaption(std::string(captions::Protected));
-  window.ShowMessage(std::string(messages::ProtectDone));
+  interaction.ReportStatus(std::string(captions::Protected));
+  return EndWith(interaction, Command::Protect, outcome);
 }
 
 }  // namespace kestrune

@@ -1,11 +1,11 @@
 #include "UnprotectCommand.h"
 
-#include "CRC.h"
 #include "ChecksumFile.h"
 #include "ChecksumRecord.h"
+#include "CommandEnd.h"
+#include "FileChecksum.h"
 #include "FileSystem.h"
 #include "InputChecks.h"
-#include "LastFileCrc.h"
 #include "Messages.h"
 #include "PassNumber.h"
 #include "UnprotectFile.h"
@@ -13,59 +13,78 @@
 namespace kestrune {
 namespace {
 
-bool Confirmed(CommandWindow& window, std::string_view question) {
-  return window.AskQuestion(std::string(question)) == Answer::Yes;
+bool Confirmed(Interaction& interaction, std::string_view question) {
+  return interaction.AskQuestion(std::string(question)) == Answer::Yes;
 }
 
-// False when the user does not want to go on with a file that differs from its record.
-bool ChecksumAccepted(CommandWindow& window, const std::string& path) {
+// Compares the file with its checksum file when there is one. Any Result but Done ends the
+// command: the user does not want to go on with a file that differs, or cancelled.
+Outcome CompareWithChecksumFile(Interaction& interaction, const std::string& path) {
   const std::string checksum_file = ChecksumFileName(path);
   if (!FileExists(checksum_file)) {
-    return true;
+    return {Result::Done};
   }
-  window.SetChecksumItems(LoadLines(checksum_file));
-  if (!GetFileCrc32(path, LastFileCrc)) {
-    window.ShowMessage(std::string(messages::ChecksumUnavailable));
-    return true;
+  const std::vector<std::string> lines = LoadLines(checksum_file);
+  interaction.ShowChecksumLines(lines);
+  const FileChecksum checksum = ChecksumOfFile(path, interaction);
+  switch (checksum.status) {
+    case ChecksumStatus::Failed:
+      interaction.ShowMessage(std::string(messages::ChecksumUnavailable));
+      return {Result::Done, ChecksumResult::Unavailable};
+    case ChecksumStatus::Cancelled:
+      return {Result::Cancelled};
+    case ChecksumStatus::Done:
+      break;
   }
-  window.SetChecksumBoxText(ChecksumText(LastFileCrc));
-  return RecordsChecksum(window.ChecksumItems(), window.ChecksumBoxText()) ||
-         Confirmed(window, messages::ChecksumMismatch);
+  const std::string text = ChecksumText(checksum.crc);
+  interaction.ShowChecksum(text);
+  if (RecordsChecksum(lines, text)) {
+    return {Result::Done, ChecksumResult::Matched};
+  }
+  if (!Confirmed(interaction, messages::ChecksumMismatch)) {
+    return {Result::ChecksumDeclined, ChecksumResult::Differed};
+  }
+  return {Result::Done, ChecksumResult::Differed};
+}
+
+Result ResultOf(UnprotectOutcome changed) {
+  switch (changed) {
+    case UnprotectOutcome::TooSmall:
+      return Result::TooSmall;
+    case UnprotectOutcome::NotProtected:
+      return Result::NotProtected;
+    case UnprotectOutcome::Declined:
+      return Result::Declined;
+    case UnprotectOutcome::Unprotected:
+      break;
+  }
+  return Result::Done;
 }
 
 }  // namespace
 
-void Unprotect(CommandWindow& window) {
-  const auto pass_number = RunInputChecks(window);
-  if (!pass_number) {
-    return;
+Outcome Unprotect(const UnprotectRequest& request, Interaction& interaction) {
+  const InputCheck input = RunInputChecks(request.path, request.pass, interaction);
+  if (!input.pass_number) {
+    return EndWith(interaction, Command::Unprotect, {input.result});
   }
-  const std::string path = window.PathText();
-  if (!ChecksumAccepted(window, path)) {
-    return;
+  Outcome outcome = CompareWithChecksumFile(interaction, request.path);
+  if (outcome.result != Result::Done) {
+    return EndWith(interaction, Command::Unprotect, outcome);
   }
-  const UnprotectOutcome outcome = UnprotectFile(
-      path, ProtectKeyOf(*pass_number),
-      [&window] { return Confirmed(window, messages::ConfirmUnprotect); },
-      [&window] { window.SetCaption(std::string(captions::Unprotecting)); });
-  switch (outcome) {
-    case UnprotectOutcome::TooSmall:
-      window.ShowMessage(std::string(messages::FileTooSmall));
-      return;
-    case UnprotectOutcome::NotProtected:
-      window.ShowMessage(std::string(messages::NotProtected));
-      return;
-    case UnprotectOutcome::Declined:
-      return;
-    case UnprotectOutcome::Unprotected:
-      break;
+  outcome.result = ResultOf(UnprotectFile(
+      request.path, ProtectKeyOf(*input.pass_number),
+      [&] { return Confirmed(interaction, messages::ConfirmUnprotect); },
+      [&] { interaction.ReportStatus(std::string(captions::Unprotecting)); }));
+  if (outcome.result != Result::Done) {
+    return EndWith(interaction, Command::Unprotect, outcome);
   }
-  const std::string checksum_file = ChecksumFileName(path);
+  const std::string checksum_file = ChecksumFileName(request.path);
   if (FileExists(checksum_file)) {
     RemoveFileIfPossible(checksum_file);
   }
-  window.SetCaption(std::string(captions::Unprotected));
-  window.ShowMessage(std::string(messages::UnprotectDone));
+  interaction.ReportStatus(std::string(captions::Unprotected));
+  return EndWith(interaction, Command::Unprotect, outcome);
 }
 
 }  // namespace kestrune

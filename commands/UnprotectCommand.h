@@ -1,12 +1,20 @@
 #pragma once
 
-#include "CommandWindow.h"
+#include <string>
+
+#include "Interaction.h"
+#include "Outcome.h"
 
 namespace kestrune {
 
+struct UnprotectRequest {
+  std::string path;  // UTF-8
+  std::string pass;  // as typed
+};
+
 // "UnProtect!": the input checks, the comparison with the checksum file when there is one,
-// the confirmation, then unprotects the file in the path box and removes its checksum file.
-// Only a Yes goes on past a question. Unexpected failures throw (KestruneError).
-void Unprotect(CommandWindow& window);
+// the confirmation, then unprotects the file and removes its checksum file. Only a Yes goes on
+// past a question. Unexpected failures throw (KestruneError).
+Outcome Unprotect(const UnprotectRequest& request, Interaction& interaction);
 
 }  // namespace kestrune

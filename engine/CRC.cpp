@@ -1,89 +1,141 @@
 #include "CRC.h"
 
-#include <fcntl.h>
-#include <isa-l/crc.h>
-#include <sys/file.h>
-#include <unistd.h>
-#include <cerrno>
+#include <optional>
 
-#include <algorithm>
-#include <cstdlib>
-#include <memory>
-#include <new>
-
-#include "Descriptor.h"
+#include "Crc32Backend.h"
+#include "Crc32Join.h"
+#include "FileSystem.h"
+#include "PieceCrcs.h"
 
 namespace kestrune {
 namespace {
 
-// A process that holds the file exclusively shares no writing with us.
-bool LockShared(int fd) {
-  return ::flock(fd, LOCK_SH | LOCK_NB) == 0;
-}
+// Tells the callback, if any, about `done` of `total` bytes; false when it cancels.
+class ProgressReport {
+ public:
+  ProgressReport(const ProgressCallback& callback, std::int64_t total)
+      : callback_(callback), total_(total) {}
 
-// Page-aligned: the kernel copies into a buffer that is off by a few bytes from a page
-// boundary several times slower (measured: 2.6 against 10 GB/s).
-struct FreeDeleter {
-  void operator()(std::uint8_t* p) const { std::free(p); }
+  // Now and then: after each CrcProgressStep bytes. The end is told by End alone.
+  bool Advance(std::int64_t done) {
+    if (!callback_ || done - reported_ < CrcProgressStep || done == total_) {
+      return true;
+    }
+    reported_ = done;
+    return callback_(done, total_);
+  }
+  bool End() const { return !callback_ || callback_(total_, total_); }
+
+ private:
+  const ProgressCallback& callback_;
+  const std::int64_t total_;
+  std::int64_t reported_ = 0;
 };
-using AlignedBuffer = std::unique_ptr<std::uint8_t, FreeDeleter>;
 
-AlignedBuffer AllocateBuffer() {
-  constexpr std::size_t kPage = 4096;
-  static_assert(CrcBufferSize % kPage == 0);
-  auto* raw = static_cast<std::uint8_t*>(std::aligned_alloc(kPage, CrcBufferSize));
-  if (raw == nullptr) {
-    throw std::bad_alloc();
-  }
-  return AlignedBuffer(raw);
-}
+// Joins the pieces' checksums in file order, as far as they are ready.
+class JoinedInOrder {
+ public:
+  explicit JoinedInOrder(PieceCrcs& crcs)
+      : crcs_(crcs),
+        count_(crcs.pieces().Count()),
+        whole_(static_cast<std::int64_t>(crcs.pieces().piece_size)),
+        last_(count_ == 0 ? 0 : static_cast<std::int64_t>(crcs.pieces().LengthOf(count_ - 1))) {}
 
-// Reads exactly `size` bytes through the buffer; false if the file ends early or fails.
-bool ChecksumOf(int fd, std::int64_t size, std::uint32_t& crc) {
-  const AlignedBuffer buffer = AllocateBuffer();
-  std::uint32_t conditioned = 0;
-  std::int64_t offset = 0;
-  while (offset < size) {
-    const auto wanted =
-        static_cast<std::size_t>(std::min<std::int64_t>(size - offset, CrcBufferSize));
-    const ssize_t n = ::pread(fd, buffer.get(), wanted, offset);
-    if (n < 0 && errno == EINTR) {
-      continue;
+  // The bytes joined so far.
+  std::int64_t Advance() {
+    const std::size_t ready = crcs_.ReadyUpTo(next_);
+    if (ready == next_) {
+      return bytes_;
     }
-    if (n <= 0) {
-      return false;
+    for (; next_ < ready; ++next_) {
+      crc_ = (next_ + 1 == count_ ? last_ : whole_)(crc_, crcs_.Crc(next_));
+      bytes_ += static_cast<std::int64_t>(crcs_.pieces().LengthOf(next_));
     }
-    conditioned = crc32_gzip_refl(conditioned, buffer.get(), static_cast<std::uint64_t>(n));
-    offset += n;
+    crcs_.Joined(next_);
+    return bytes_;
   }
-  crc = conditioned;
-  return true;
+  std::size_t Next() const { return next_; }
+  bool Complete() const { return next_ == count_; }
+  std::uint32_t Crc() const { return crc_; }
+
+ private:
+  PieceCrcs& crcs_;
+  const std::size_t count_;
+  const Crc32Join whole_;
+  const Crc32Join last_;
+  std::size_t next_ = 0;
+  std::uint32_t crc_ = 0;
+  std::int64_t bytes_ = 0;
+};
+
+// Pieces read but not yet joined, at most: reading keeps within 2 MiB of the progress
+// reported, and a cancel or a failure stops it there.
+constexpr std::size_t kWindowPieces = 16;
+
+// This thread and a helper take pieces in turn; only this one joins them and reports.
+FileCrcStatus ChecksumOf(const NativeFile& file, std::int64_t size,
+                         const ProgressCallback& progress, std::uint32_t& crc) {
+  const FilePieces pieces{file, size, CrcBufferSize};
+  PieceCrcs crcs(pieces, kWindowPieces);
+  const PieceBuffer buffer(CrcBufferSize);
+  JoinedInOrder joined(crcs);
+  ProgressReport report(progress, size);
+  {
+    std::optional<PieceCrcHelper> helper;
+    if (pieces.Count() > 1) {
+      helper.emplace(crcs);
+    }
+    while (!joined.Complete() && !crcs.Failed()) {
+      if (const auto index = crcs.TakeIfInWindow()) {
+        crcs.Compute(*index, buffer);  // a failure shows in Failed()
+      } else {
+        crcs.WaitFor(joined.Next());  // the helper has it
+      }
+      if (!report.Advance(joined.Advance())) {
+        return FileCrcStatus::Cancelled;  // the helper is stopped and waited for on the way out
+      }
+    }
+  }
+  if (crcs.Failed() || !joined.Complete()) {
+    return FileCrcStatus::Failed;
+  }
+  if (!report.End()) {
+    return FileCrcStatus::Cancelled;
+  }
+  crc = joined.Crc();
+  return FileCrcStatus::Done;
 }
 
 }  // namespace
 
 std::uint32_t UpdateCrc32(std::uint32_t crc, const void* buffer, std::size_t length) {
-  // ISA-L conditions its seed and its result; undo both to step the raw register.
-  return ~crc32_gzip_refl(~crc, static_cast<const unsigned char*>(buffer), length);
+  // The backends condition their seed and their result; undo both to step the raw register.
+  return ~detail::ConditionedCrc32(~crc, static_cast<const std::uint8_t*>(buffer), length);
+}
+
+FileCrcStatus ComputeFileCrc32(const std::string& path, std::uint32_t& result,
+                               const ProgressCallback& progress) {
+  try {
+    std::error_code error;
+    const NativeFile file = NativeFile::Open(path, OpenMode::SharedReadWrite, error);
+    std::int64_t size = 0;
+    if (error || file.Size(size) || size >= CrcMaxFileSize) {
+      return FileCrcStatus::Failed;
+    }
+    file.AdviseSequentialReading();
+    std::uint32_t crc = 0;
+    const FileCrcStatus status = ChecksumOf(file, size, progress, crc);
+    if (status == FileCrcStatus::Done) {
+      result = crc;
+    }
+    return status;
+  } catch (...) {
+    return FileCrcStatus::Failed;  // no buffer or no thread to be had, or `progress` threw
+  }
 }
 
 bool GetFileCrc32(const std::string& path, std::uint32_t& result) {
-  try {
-    const Descriptor file = OpenExisting(path, O_RDWR);
-    std::int64_t size = 0;
-    if (!file.valid() || RegularFileError(file.get(), &size) != 0 || !LockShared(file.get()) ||
-        size >= CrcMaxFileSize) {
-      return false;
-    }
-    std::uint32_t crc = 0;
-    if (!ChecksumOf(file.get(), size, crc)) {
-      return false;
-    }
-    result = crc;
-    return true;
-  } catch (...) {
-    return false;  // the buffer could not be had
-  }
+  return ComputeFileCrc32(path, result, nullptr) == FileCrcStatus::Done;
 }
 
 }  // namespace kestrune

@@ -5,22 +5,36 @@
 #include <cstdint>
 #include <string>
 
+#include "Progress.h"
+
 namespace kestrune {
 
 // The raw register step: no conditioning in or out. A whole checksum is
 // ~UpdateCrc32(0xFFFFFFFF, data, size).
 std::uint32_t UpdateCrc32(std::uint32_t crc, const void* buffer, std::size_t length);
 
-// The file is read in pieces of this size into one reused buffer, small enough to stay in
-// the CPU's cache.
+// The file is read in pieces of this size, each into a buffer of its thread: this one and
+// a helper take pieces in turn and checksum each on its own, and the checksums are joined in
+// order. Small enough for the pieces to stay in the core's own cache (measured best of 64 KiB
+// to 1 MiB).
 inline constexpr std::size_t CrcBufferSize = 128 * 1024;
+
+// Progress is reported after about this many bytes, and once at the end.
+inline constexpr std::int64_t CrcProgressStep = 4 * 1024 * 1024;
 
 // Files of this size or more yield no checksum.
 inline constexpr std::int64_t CrcMaxFileSize = std::int64_t{1} << 31;
 
-// The CRC-32 of the whole file. Returns false, leaving `result` untouched, when the file
-// cannot be opened for reading and writing, is not a regular file, is locked by another
-// process, is 2 GiB or larger, or cannot be read whole. Never throws.
+enum class FileCrcStatus { Done, Failed, Cancelled };
+
+// The CRC-32 of the whole file, into `result` only when Done. Failed when the file cannot be
+// opened for reading and writing, is not a regular file, is locked by another process, is
+// 2 GiB or larger, cannot be read whole, or when `progress` throws. Cancelled when `progress`
+// returns false; it is called on this thread, never on the helper's. Never throws.
+FileCrcStatus ComputeFileCrc32(const std::string& path, std::uint32_t& result,
+                               const ProgressCallback& progress);
+
+// ComputeFileCrc32 without progress: true when Done.
 bool GetFileCrc32(const std::string& path, std::uint32_t& result);
 
 }  // namespace kestrune

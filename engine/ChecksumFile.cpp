@@ -1,34 +1,13 @@
 #include "ChecksumFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-#include <cerrno>
-
 #include <random>
 
-#include "Descriptor.h"
 #include "Errors.h"
+#include "FileSystem.h"
 #include "Layout.h"
 
 namespace kestrune {
 namespace {
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      if (n == 0) {
-        errno = ENOSPC;
-      }
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 std::string TemporaryNameBeside(const std::string& path) {
   static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -40,53 +19,93 @@ std::string TemporaryNameBeside(const std::string& path) {
   return name;
 }
 
-// O_EXCL on a fresh name: an existing file or link is never followed or overwritten.
-int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
+// A fresh name: an existing file or link is never followed or overwritten.
+NativeFile CreateTemporaryBeside(const std::string& path, std::string& temporary,
+                                 std::error_code& error) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     temporary = TemporaryNameBeside(path);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) {
-      return fd;
+    NativeFile file = NativeFile::CreateNew(temporary, error);
+    if (file.IsOpen() || error != std::errc::file_exists) {
+      return file;
     }
   }
-  return -1;
+  return {};
 }
 
-// Returns 0 or the error number.
-int WriteAndReplace(const std::string& path, std::string_view content) {
+std::error_code WriteWhole(NativeFile& file, std::string_view content) {
+  std::size_t done = 0;
+  if (const std::error_code error = file.WriteAt(0, content.data(), content.size(), done)) {
+    return error;
+  }
+  return done == content.size() ? std::error_code()
+                                : std::make_error_code(std::errc::no_space_on_device);
+}
+
+std::string ReadWhole(const NativeFile& file, std::error_code& error) {
+  std::string content;
+  char buffer[64 * 1024];
+  for (;;) {
+    std::size_t done = 0;
+    error = file.ReadAt(static_cast<std::int64_t>(content.size()), buffer, sizeof buffer, done);
+    content.append(buffer, done);
+    if (error || done < sizeof buffer) {
+      return content;
+    }
+  }
+}
+
+// The new content beside the file, on disk, then renamed over it: the file holds either its
+// old lines or the new ones. `created` tells whether the temporary file could be made at all.
+std::error_code WriteBesideAndRename(const std::string& path, std::string_view content,
+                                     bool& created) {
   std::string temporary;
-  Descriptor file(CreateTemporaryBeside(path, temporary));
-  if (file.get() < 0) {
-    return errno;
+  std::error_code error;
+  NativeFile file = CreateTemporaryBeside(path, temporary, error);
+  created = file.IsOpen();
+  if (!created) {
+    return error;
   }
-  int error = 0;
-  if (!WriteAll(file.get(), content) || ::fsync(file.get()) != 0) {
-    error = errno;
-  } else if (file.Close() != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = errno;
+  error = WriteWhole(file, content);
+  if (!error) {
+    error = file.Sync();
   }
-  if (error != 0) {
-    ::unlink(temporary.c_str());
+  if (const std::error_code closed = file.Close(); !error) {
+    error = closed;
+  }
+  if (!error) {
+    error = ReplaceFile(temporary, path);
+  }
+  if (error) {
+    RemoveFileIfPossible(temporary);
   }
   return error;
 }
 
-std::string ReadAll(int fd) {
-  std::string content;
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n < 0) {
-      throw StreamReadError();
-    }
-    if (n == 0) {
-      return content;
-    }
-    content.append(buffer, static_cast<std::size_t>(n));
+// Where the folder takes no new file (read-only or immutable, or the temporary name too long)
+// the file itself may still be writable: replace its content in place, and put the old one
+// back if that fails.
+std::error_code ReplaceInPlace(const std::string& path, std::string_view content) {
+  std::error_code error;
+  NativeFile file = NativeFile::OpenOrCreate(path, error);
+  if (error) {
+    return error;
   }
+  const std::string old_content = ReadWhole(file, error);
+  if (error) {
+    return error;
+  }
+  const auto rewrite = [&file](std::string_view text) {
+    std::error_code failure = WriteWhole(file, text);
+    if (!failure) {
+      failure = file.Truncate(static_cast<std::int64_t>(text.size()));
+    }
+    return failure ? failure : file.Sync();
+  };
+  error = rewrite(content);
+  if (error) {
+    (void)rewrite(old_content);
+  }
+  return error;
 }
 
 }  // namespace
@@ -128,20 +147,28 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 void SaveLines(const std::string& path, const std::vector<std::string>& lines) {
-  if (const int error = WriteAndReplace(path, JoinLines(lines)); error != 0) {
+  const std::string content = JoinLines(lines);
+  bool created = false;
+  std::error_code error = WriteBesideAndRename(path, content, created);
+  if (!created) {
+    error = ReplaceInPlace(path, content);
+  }
+  if (error) {
     throw FileCreateError(path, error);
   }
 }
 
 std::vector<std::string> LoadLines(const std::string& path) {
-  const Descriptor file = OpenExisting(path, O_RDONLY);
-  if (!file.valid()) {
-    throw FileOpenError(path, errno);
-  }
-  if (const int error = RegularFileError(file.get()); error != 0) {
+  std::error_code error;
+  const NativeFile file = NativeFile::Open(path, OpenMode::Read, error);
+  if (error) {
     throw FileOpenError(path, error);
   }
-  return SplitLines(ReadAll(file.get()));
+  const std::string content = ReadWhole(file, error);
+  if (error) {
+    throw StreamReadError(error);
+  }
+  return SplitLines(content);
 }
 
 }  // namespace kestrune

@@ -23,7 +23,8 @@ std::vector<std::string> SplitLines(std::string_view text);
 
 // Creates or replaces the file with the joined lines. The new content is written beside it
 // and renamed over it once on disk, so the file holds either its old lines or the new ones.
-// Throws FileCreateError.
+// Where no file can be created beside it, an existing file is rewritten in place (and its old
+// content put back if that fails). Throws FileCreateError.
 void SaveLines(const std::string& path, const std::vector<std::string>& lines);
 
 // Reads the whole regular file and splits it. Throws FileOpenError or StreamReadError.

@@ -1,20 +1,20 @@
-// A Stream over a file descriptor.
+// A Stream over a file held exclusively.
 #pragma once
 
 #include <string>
 
-#include "Descriptor.h"
+#include "FileSystem.h"
 #include "Stream.h"
 
 namespace kestrune {
 
-// Owns one descriptor. Non-copyable, movable; the destructor closes the file and never throws.
-// Open throws FileOpenError (path made absolute, with the system's text); the Stream
+// Owns one NativeFile. Non-copyable, movable; the destructor closes the file and never throws.
+// OpenExclusive throws FileOpenError (path made absolute, with the system's text); the Stream
 // operations report failures as the Stream contract says; Close reports nothing.
 class FileStream final : public Stream {
  public:
-  // Opens an existing regular file for reading and writing, taking an exclusive lock without
-  // waiting: a file that another process or another open in this one holds fails to open.
+  // Opens an existing regular file for reading and writing that no other program may use
+  // meanwhile: a file that another process, or another open in this one, has open fails.
   static FileStream OpenExclusive(const std::string& path);
 
   FileStream(FileStream&&) noexcept = default;
@@ -23,23 +23,27 @@ class FileStream final : public Stream {
   FileStream& operator=(const FileStream&) = delete;
   ~FileStream() override = default;
 
-  std::int64_t Size() override;
+  std::int64_t Size() override { return size_; }
   std::int64_t Position() const override { return position_; }
   void Seek(std::int64_t position) override { position_ = position; }
   std::size_t Read(void* buffer, std::size_t count) override;
   std::size_t Write(const void* buffer, std::size_t count) override;
   void Truncate(std::int64_t size) override;
   void Sync() override;
+  bool UnchangedByOthers() override;
+  std::string Name() const override { return path_; }
 
-  // Releases the lock and the descriptor. Errors are not reported: whatever mattered was
-  // made durable by Sync before.
-  void Close() noexcept { fd_.Close(); }
-  bool IsOpen() const noexcept { return fd_.valid(); }
+  // Releases the file. Errors are not reported: whatever mattered was made durable by Sync.
+  void Close() noexcept { file_.Close(); }
+  bool IsOpen() const noexcept { return file_.IsOpen(); }
 
  private:
-  explicit FileStream(Descriptor fd) noexcept : fd_(std::move(fd)) {}
+  FileStream(NativeFile file, std::string path, std::int64_t size) noexcept
+      : file_(std::move(file)), path_(std::move(path)), size_(size) {}
 
-  Descriptor fd_;
+  NativeFile file_;
+  std::string path_;
+  std::int64_t size_;
   std::int64_t position_ = 0;
 };
 

@@ -6,6 +6,9 @@ namespace kestrune {
 
 void Stream::ReadBuffer(void* buffer, std::size_t count) {
   if (Read(buffer, count) != count) {
+    if (!UnchangedByOthers()) {
+      throw FileChangedError(Name(), FileChangedError::Outcome::NothingWritten);
+    }
     throw StreamReadError();
   }
 }

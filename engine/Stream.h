@@ -3,17 +3,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace kestrune {
 
 // Read and Write move at most `count` bytes at the current position, advance it by what
 // moved and return that number; fewer means end of file or a failure. ReadBuffer and
-// WriteBuffer insist on every byte and throw StreamReadError / StreamWriteError otherwise.
-// Truncate and Sync throw StreamWriteError when they fail.
+// WriteBuffer insist on every byte and throw StreamReadError / StreamWriteError otherwise;
+// a short read of a file that another program changed throws FileChangedError instead (every
+// read of a change comes before its first write). Truncate and Sync throw StreamWriteError
+// when they fail.
 class Stream {
  public:
   virtual ~Stream() = default;
 
+  // The size as this stream has made it: what it was found to be, grown by writes past the
+  // end, set by Truncate. Another program's change shows in UnchangedByOthers, not here.
   virtual std::int64_t Size() = 0;
   virtual std::int64_t Position() const = 0;
   virtual void Seek(std::int64_t position) = 0;
@@ -22,6 +27,12 @@ class Stream {
   virtual void Truncate(std::int64_t size) = 0;
   // Returns once everything written has reached the disk.
   virtual void Sync() = 0;
+
+  // Whether, as far as the system can tell, only this stream has used the file since it was
+  // opened: its size on disk is still Size() and no other program has opened it.
+  virtual bool UnchangedByOthers() = 0;
+  // The file's path, for messages.
+  virtual std::string Name() const = 0;
 
   void ReadBuffer(void* buffer, std::size_t count);
   void WriteBuffer(const void* buffer, std::size_t count);

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "Errors.h"
+
 namespace kestrune {
 
 StreamChange::StreamChange(Stream& stream) : stream_(stream), original_size_(stream.Size()) {}
@@ -12,7 +14,7 @@ void StreamChange::Stage(std::int64_t offset, Bytes before, Bytes after) {
   const auto covered = std::min<std::int64_t>(static_cast<std::int64_t>(after.size()),
                                               std::max<std::int64_t>(original_size_ - offset, 0));
   if (offset < 0 || static_cast<std::int64_t>(before.size()) != covered) {
-    throw std::invalid_argument("StreamChange::Stage: old bytes do not match the range");
+    throw std::logic_error("StreamChange::Stage: old bytes do not match the range");
   }
   patches_.push_back({offset, std::move(before), std::move(after)});
 }
@@ -32,33 +34,58 @@ std::vector<const StreamChange::Patch*> StreamChange::WriteOrder() const {
   return order;
 }
 
+// What the change was planned on is read once more right before the first write.
+void StreamChange::RequireUnchanged() {
+  bool unchanged = stream_.UnchangedByOthers() && stream_.Size() == original_size_;
+  for (auto patch = patches_.begin(); unchanged && patch != patches_.end(); ++patch) {
+    Bytes now(patch->before.size());
+    stream_.Seek(patch->offset);
+    unchanged = stream_.Read(now.data(), now.size()) == now.size() && now == patch->before;
+  }
+  if (!unchanged || !stream_.UnchangedByOthers()) {
+    throw FileChangedError(stream_.Name(), FileChangedError::Outcome::NothingWritten);
+  }
+}
+
+void StreamChange::WriteAll(std::vector<const Patch*>& touched) {
+  for (const Patch* patch : WriteOrder()) {
+    touched.push_back(patch);  // before writing: a short write changes bytes too
+    stream_.Seek(patch->offset);
+    stream_.WriteBuffer(patch->after.data(), patch->after.size());
+  }
+  stream_.Sync();
+}
+
 void StreamChange::Commit() {
+  RequireUnchanged();
   std::vector<const Patch*> touched;
   try {
-    for (const Patch* patch : WriteOrder()) {
-      touched.push_back(patch);  // before writing: a short write changes bytes too
-      stream_.Seek(patch->offset);
-      stream_.WriteBuffer(patch->after.data(), patch->after.size());
-    }
-    stream_.Sync();
+    WriteAll(touched);
   } catch (...) {
     PutBack(touched);
     throw;
   }
+  if (!stream_.UnchangedByOthers()) {
+    const bool put_back = PutBack(touched);
+    throw FileChangedError(stream_.Name(), put_back ? FileChangedError::Outcome::PutBack
+                                                    : FileChangedError::Outcome::NotPutBack);
+  }
 }
 
-void StreamChange::PutBack(const std::vector<const Patch*>& touched) noexcept {
+bool StreamChange::PutBack(const std::vector<const Patch*>& touched) noexcept {
   try {
+    bool complete = true;
     for (auto it = touched.rbegin(); it != touched.rend(); ++it) {
       stream_.Seek((*it)->offset);
-      stream_.Write((*it)->before.data(), (*it)->before.size());
+      complete =
+          stream_.Write((*it)->before.data(), (*it)->before.size()) == (*it)->before.size() &&
+          complete;
     }
-    if (stream_.Size() != original_size_) {
-      stream_.Truncate(original_size_);
-    }
+    stream_.Truncate(original_size_);
     stream_.Sync();
+    return complete;
   } catch (...) {
-    // The first failure is the one to report; putting back is all that can be tried.
+    return false;  // the first failure is the one to report; putting back is all that can be tried
   }
 }
 

@@ -10,9 +10,11 @@
 namespace kestrune {
 
 // Collects replacements whose old bytes the caller has already read, then writes them all.
-// Commit writes first whatever grows the stream, then the rest in the order staged, then
-// syncs. When any of that fails, it puts back the old bytes and the old length before the
-// error goes on up, so the stream is left as it was found.
+// Commit first reads every old range again and checks that nobody else has used the file:
+// when anything differs it writes nothing and throws FileChangedError. Then it writes first
+// whatever grows the stream, then the rest in the order staged, syncs, and checks again that
+// the file is as it made it. When any of that fails, it puts back the old bytes and the old
+// length before the error goes on up, so the stream is left as it was found.
 class StreamChange {
  public:
   explicit StreamChange(Stream& stream);
@@ -31,7 +33,9 @@ class StreamChange {
 
   bool Grows(const Patch& patch) const;
   std::vector<const Patch*> WriteOrder() const;
-  void PutBack(const std::vector<const Patch*>& touched) noexcept;
+  void RequireUnchanged();
+  void WriteAll(std::vector<const Patch*>& touched);
+  bool PutBack(const std::vector<const Patch*>& touched) noexcept;
 
   Stream& stream_;
   std::int64_t original_size_;

@@ -1,11 +1,14 @@
 #!/bin/sh
 # Installs the Debian 12 packages that building, running and testing need, if any are
-# missing. Works as root or through sudo.
+# missing; or, given package names, those. Works as root or through sudo.
+#   install-deps.sh [PACKAGE...]
 set -eu
 
-packages="build-essential cmake pkg-config qt6-base-dev libisal-dev libgtest-dev
+packages="$*"
+[ -n "$packages" ] || packages="build-essential cmake pkg-config qt6-base-dev libisal-dev libgtest-dev
 libbenchmark-dev zlib1g-dev fonts-urw-base35 e2fsprogs util-linux
-xvfb xdotool x11-utils desktop-file-utils appstream lintian clang libclang-rt-14-dev"
+xvfb xdotool x11-utils desktop-file-utils appstream lintian clang libclang-rt-14-dev
+qt6-wayland weston dbus-daemon"
 
 missing=""
 for package in $packages; do

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
-#include "CommandWindow.h"
+#include "ChecksumProgressView.h"
+#include "Interaction.h"
 
 class QFileDialog;
 class QWidget;
@@ -22,6 +24,10 @@ class Dialogs {
   virtual void ShowErrorReport(QWidget* parent, const QString& text) = 0;
   // Runs the prepared file-open dialog; the chosen name, or empty on cancel.
   virtual QString ChooseFile(QFileDialog& dialog) = 0;
+  // Shows the progress of a slow checksum of the file named `file_name`, modal over `parent`,
+  // until the view is destroyed.
+  virtual std::unique_ptr<ChecksumProgressView> ShowChecksumProgress(QWidget* parent,
+                                                                     const QString& file_name) = 0;
 };
 
 }  // namespace kestrune

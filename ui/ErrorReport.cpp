@@ -1,5 +1,14 @@
 #include "ErrorReport.h"
 
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QScreen>
+
+#include "DialogFit.h"
+#include "ScreenCentre.h"
+#include "TextWrap.h"
+
 namespace kestrune {
 
 ErrorReport::ErrorReport(QWidget* parent, const QString& title, const QString& text)
@@ -12,6 +21,39 @@ ErrorReport::ErrorReport(QWidget* parent, const QString& title, const QString& t
   setStandardButtons(QMessageBox::Ok);
   setDefaultButton(QMessageBox::Ok);
   setEscapeButton(QMessageBox::Ok);
+  // QMessageBox would let the text take up to the whole width of a small screen, and cut a
+  // word that does not fit it.
+  label_ = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  WrapWithin(*label_, ScreenOf(parent)->availableGeometry().width() / 2);
+}
+
+void ErrorReport::showEvent(QShowEvent* event) {
+  QMessageBox::showEvent(event);
+  WrapAndWiden();
+  FitAndCentre(*this);
+}
+
+bool ErrorReport::event(QEvent* event) {
+  const bool handled = QMessageBox::event(event);
+  if (event->type() == QEvent::LayoutRequest && isVisible()) {
+    WrapAndWiden();
+  }
+  return handled;
+}
+
+// QMessageBox sizes itself anew at every layout request, and forgets the wrapping of long
+// words and the caption's width as it does.
+void ErrorReport::WrapAndWiden() {
+  WrapLongWordsAnywhere(*label_);
+  layout()->invalidate();
+  if (layout()->hasHeightForWidth()) {  // a text long enough to wrap
+    // QMessageBox caps its width at 1000 pixels, narrower than half a large screen and the icon.
+    const int wide = qMax(width(), layout()->totalMinimumSize().width());
+    setFixedSize(wide, layout()->totalHeightForWidth(wide));
+  }
+  WidenToCaption(*this);
+  // The requests made by what was just done would only undo it.
+  QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
 }
 
 }  // namespace kestrune

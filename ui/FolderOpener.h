@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace kestrune {
 
@@ -8,13 +9,14 @@ namespace kestrune {
 class FolderOpener {
  public:
   virtual ~FolderOpener() = default;
-  virtual void OpenFolder(const QString& folder) = 0;
+  // Returns at once; `failed` runs, later or at once, when no file browser could be started.
+  virtual void OpenFolder(const QString& folder, std::function<void()> failed) = 0;
 };
 
 // Hands the folder to the desktop as one file URL: no shell, so any name is only a name.
 class DesktopFolderOpener final : public FolderOpener {
  public:
-  void OpenFolder(const QString& folder) override;
+  void OpenFolder(const QString& folder, std::function<void()> failed) override;
 };
 
 }  // namespace kestrune

@@ -6,7 +6,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "DialogFit.h"
 #include "ScreenCentre.h"
+#include "TextWrap.h"
 
 namespace kestrune {
 
@@ -19,20 +21,11 @@ PlainMessageBox::PlainMessageBox(QWidget* parent, const QString& title, const QS
   label_->setObjectName(QStringLiteral("MessageText"));
   label_->setTextFormat(Qt::PlainText);
   label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  label_->setWordWrap(true);
   // Qt breaks lines at LF alone; a CR left in would show as a stray glyph.
   QString shown = text;
   shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   label_->setText(shown);
-  const QScreen* screen = ScreenOf(parent);
-  const int half_screen = screen->availableGeometry().width() / 2;
-  // A short text keeps its natural width; a long one wraps at half the screen.
-  label_->setMinimumWidth(
-      qMin(label_->fontMetrics()
-               .boundingRect(QRect(0, 0, half_screen, 0), Qt::TextWordWrap, shown)
-               .width(),
-           half_screen));
-  label_->setMaximumWidth(half_screen);
+  WrapWithin(*label_, ScreenOf(parent)->availableGeometry().width() / 2);
 
   ok_->setObjectName(QStringLiteral("OkButton"));
   ok_->setDefault(true);
@@ -51,7 +44,7 @@ PlainMessageBox::PlainMessageBox(QWidget* parent, const QString& title, const QS
 
 void PlainMessageBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  MoveToScreenCentre(*this);
+  FitAndCentre(*this);
   ok_->setFocus();
 }
 

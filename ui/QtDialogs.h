@@ -13,6 +13,8 @@ class QtDialogs final : public Dialogs {
   Answer AskQuestion(QWidget* parent, const QString& text) override;
   void ShowErrorReport(QWidget* parent, const QString& text) override;
   QString ChooseFile(QFileDialog& dialog) override;
+  std::unique_ptr<ChecksumProgressView> ShowChecksumProgress(QWidget* parent,
+                                                             const QString& file_name) override;
 
  private:
   QString title_;

@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "ScreenCentre.h"
+#include "DialogFit.h"
 
 namespace kestrune {
 
@@ -24,7 +24,7 @@ QuestionDialog::QuestionDialog(QWidget* parent, const QString& text) : QMessageB
 
 void QuestionDialog::showEvent(QShowEvent* event) {
   QMessageBox::showEvent(event);
-  MoveToScreenCentre(*this);
+  FitAndCentre(*this);
 }
 
 Answer QuestionDialog::answer() const {

@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "CommandWindow.h"
+#include "Interaction.h"
 
 namespace kestrune {
 

@@ -2,21 +2,25 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include "DroppedFiles.h"
 #include "Errors.h"
 #include "FileSystem.h"
 #include "HelpText.h"
+#include "PastedPath.h"
 #include "ProtectCommand.h"
 #include "UnprotectCommand.h"
+#include "WarningColour.h"
 #include "WindowLook.h"
+#include "WindowMessages.h"
 
 namespace kestrune {
 namespace {
@@ -26,9 +30,6 @@ constexpr int kPassMaxLength = 19;
 // The checksum box holds single-byte text: Latin-1 carries every byte of a checksum file.
 QString FromChecksumBytes(const std::string& bytes) {
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-std::string ToChecksumBytes(const QString& text) {
-  return text.toLatin1().toStdString();
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint place) {
@@ -63,7 +64,8 @@ TForm1::TForm1(Dialogs& dialogs, FolderOpener& folder_opener, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       dialogs_(dialogs),
-      folder_opener_(folder_opener) {
+      folder_opener_(folder_opener),
+      checksum_progress_(dialogs, *this) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(look::ProductCaption);
   setFont(look::ControlFont());
@@ -99,9 +101,7 @@ void TForm1::CreateControls() {
       QStringLiteral("Waring!make sure you are has the file copy.this cannot be restored."),
       {24, 80});
   Label3->setFont(look::WarningFont());
-  QPalette warning = Label3->palette();
-  warning.setColor(QPalette::WindowText, Qt::red);  // the one colour not taken from the theme
-  Label3->setPalette(warning);
+  ColourWarning();
   Label3->adjustSize();  // again, for the larger font
 
   Edit1 = MakeEdit(this, "Edit1", QStringLiteral("Note:You can drag a file to this!"),
@@ -165,6 +165,30 @@ void TForm1::ConnectHandlers() {
   OnClick(Button3, [this] { Button3Click(); });
   OnClick(Button4, [this] { Button4Click(); });
   OnClick(Button5, [this] { Button5Click(); });
+  // A path copied from a terminal brings its line break along, unseen in the box.
+  connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& text) {
+    const QString path = WithoutLineBreaksAtEnd(text);
+    if (path != text) {
+      Edit1->setText(path);
+    }
+  });
+}
+
+// Red, the one colour not taken from the theme, in the shade that stays readable on it.
+void TForm1::ColourWarning() {
+  const QColor red = WarningRed(palette().color(QPalette::Window));
+  QPalette warning = Label3->palette();
+  if (warning.color(QPalette::WindowText) != red) {
+    warning.setColor(QPalette::WindowText, red);
+    Label3->setPalette(warning);  // the label's own change, which the window does not hear
+  }
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
+    ColourWarning();
+  }
+  QWidget::changeEvent(event);
 }
 
 void TForm1::Button1Click() {
@@ -173,16 +197,16 @@ void TForm1::Button1Click() {
   OpenDialog1->setNameFilter(QStringLiteral("*.* (*)"));
   const QString chosen = dialogs_.ChooseFile(*OpenDialog1);
   if (!chosen.isEmpty()) {
-    Edit1->setText(QFileInfo(chosen).absoluteFilePath());
+    Edit1->setText(QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath()));
   }
 }
 
 void TForm1::Button2Click() {
-  Protect(*this);
+  RunCommand(Command::Protect);
 }
 
 void TForm1::Button3Click() {
-  Unprotect(*this);
+  RunCommand(Command::Unprotect);
 }
 
 void TForm1::Button4Click() {
@@ -191,16 +215,25 @@ void TForm1::Button4Click() {
 
 void TForm1::Button5Click() {
   if (FileExists(PathText())) {
-    folder_opener_.OpenFolder(QFileInfo(Edit1->text()).absolutePath());
+    const QString folder = QDir::toNativeSeparators(QFileInfo(Edit1->text()).absolutePath());
+    // The browser may fail after the window has gone.
+    folder_opener_.OpenFolder(folder, [window = QPointer<TForm1>(this), folder] {
+      if (window) {
+        window->dialogs_.ShowMessage(window, window_messages::CannotOpenFolder(folder));
+      }
+    });
   }
 }
 
 void TForm1::wmdropfiles(const QMimeData& data) {
-  const QStringList names = DroppedFiles(data);
+  OpenFiles(DroppedFiles(data));
+}
+
+void TForm1::OpenFiles(const QStringList& names) {
   Edit1->clear();
   setWindowTitle(QString::number(names.size()));
   for (const QString& name : names) {
-    Edit1->setText(name);
+    Edit1->setText(QDir::toNativeSeparators(name));  // as the system writes paths
   }
 }
 
@@ -247,39 +280,28 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+// The path box's text, which commands take as UTF-8 on every system.
 std::string TForm1::PathText() const {
-  return QFile::encodeName(Edit1->text()).toStdString();
-}
-std::string TForm1::PassText() const {
-  return Edit2->text().toStdString();
-}
-void TForm1::ClearPass() {
-  Edit2->clear();
-}
-bool TForm1::CrcCheckingTicked() const {
-  return CheckBox1->isChecked();
-}
-// QComboBox::clear() also empties an editable box's text, which must stay as it was.
-void TForm1::ClearChecksumItems() {
-  const QString text = ComboBox1->currentText();
-  ComboBox1->clear();
-  ComboBox1->setEditText(text);
+  return Edit1->text().toUtf8().toStdString();
 }
 
-std::vector<std::string> TForm1::ChecksumItems() const {
-  std::vector<std::string> items;
-  for (int i = 0; i < ComboBox1->count(); ++i) {
-    items.push_back(ToChecksumBytes(ComboBox1->itemText(i)));
+void TForm1::RunCommand(Command command) {
+  const std::string pass = Edit2->text().toStdString();
+  const Outcome outcome = command == Command::Protect
+                              ? Protect({PathText(), pass, CheckBox1->isChecked()}, *this)
+                              : Unprotect({PathText(), pass}, *this);
+  if (outcome.result == Result::PassNotDigits) {
+    Edit2->clear();
   }
-  return items;
 }
 
-// In one call: a checksum file may hold many lines.
-void TForm1::SetChecksumItems(const std::vector<std::string>& items) {
+// In one call, keeping the box's own text: a checksum file may hold many lines, and
+// QComboBox::clear() would also empty an editable box's text.
+void TForm1::ShowChecksumLines(const std::vector<std::string>& lines) {
   QStringList texts;
-  texts.reserve(static_cast<qsizetype>(items.size()));
-  for (const auto& item : items) {
-    texts << FromChecksumBytes(item);
+  texts.reserve(static_cast<qsizetype>(lines.size()));
+  for (const auto& line : lines) {
+    texts << FromChecksumBytes(line);
   }
   const QString text = ComboBox1->currentText();
   ComboBox1->clear();
@@ -287,22 +309,13 @@ void TForm1::SetChecksumItems(const std::vector<std::string>& items) {
   ComboBox1->setEditText(text);
 }
 
-void TForm1::AddChecksumItem(const std::string& item) {
-  const QString text = ComboBox1->currentText();
-  ComboBox1->addItem(FromChecksumBytes(item));
-  ComboBox1->setEditText(text);
+void TForm1::ShowChecksum(const std::string& checksum_text) {
+  ComboBox1->setEditText(FromChecksumBytes(checksum_text));
 }
-
-std::string TForm1::ChecksumBoxText() const {
-  return ToChecksumBytes(ComboBox1->currentText());
+void TForm1::ReportStatus(const std::string& status) {
+  setWindowTitle(QString::fromStdString(status));
 }
-void TForm1::SetChecksumBoxText(const std::string& text) {
-  ComboBox1->setEditText(FromChecksumBytes(text));
-}
-void TForm1::SetCaption(const std::string& caption) {
-  setWindowTitle(QString::fromStdString(caption));
-}
-void TForm1::Browse() {
+void TForm1::AskForAnotherFile() {
   Button1Click();
 }
 void TForm1::ShowMessage(const std::string& text) {
@@ -310,6 +323,12 @@ void TForm1::ShowMessage(const std::string& text) {
 }
 Answer TForm1::AskQuestion(const std::string& text) {
   return dialogs_.AskQuestion(this, QString::fromStdString(text));
+}
+bool TForm1::ChecksumProgress(const std::string& path, std::int64_t done, std::int64_t total) {
+  return checksum_progress_.Advance(path, done, total);
+}
+void TForm1::ChecksumEnded() {
+  checksum_progress_.End();
 }
 
 }  // namespace kestrune

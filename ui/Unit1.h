@@ -1,11 +1,14 @@
 // The one window of the program.
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
-#include "CommandWindow.h"
 #include "Dialogs.h"
 #include "FolderOpener.h"
+#include "Interaction.h"
+#include "Outcome.h"
+#include "SlowChecksumProgress.h"
 
 class QCheckBox;
 class QDragEnterEvent;
@@ -20,28 +23,22 @@ class QPushButton;
 
 namespace kestrune {
 
-class TForm1 final : public QWidget, public CommandWindow {
+class TForm1 final : public QWidget, public Interaction {
   Q_OBJECT
 
  public:
   TForm1(Dialogs& dialogs, FolderOpener& folder_opener, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // CommandWindow
-  std::string PathText() const override;
-  std::string PassText() const override;
-  void ClearPass() override;
-  bool CrcCheckingTicked() const override;
-  void ClearChecksumItems() override;
-  std::vector<std::string> ChecksumItems() const override;
-  void SetChecksumItems(const std::vector<std::string>& items) override;
-  void AddChecksumItem(const std::string& item) override;
-  std::string ChecksumBoxText() const override;
-  void SetChecksumBoxText(const std::string& text) override;
-  void SetCaption(const std::string& caption) override;
-  void Browse() override;
+  // Interaction: the commands meet the window's dialogs, caption and checksum box.
   void ShowMessage(const std::string& text) override;
   Answer AskQuestion(const std::string& text) override;
+  void ReportStatus(const std::string& status) override;
+  void ShowChecksum(const std::string& checksum_text) override;
+  void ShowChecksumLines(const std::vector<std::string>& lines) override;
+  void AskForAnotherFile() override;
+  bool ChecksumProgress(const std::string& path, std::int64_t done, std::int64_t total) override;
+  void ChecksumEnded() override;
 
   void Button1Click();
   void Button2Click();
@@ -52,6 +49,9 @@ class TForm1 final : public QWidget, public CommandWindow {
   void FormDestroy();
   // Files or folders dropped anywhere on the window, the boxes included.
   void wmdropfiles(const QMimeData& data);
+  // Full names of files or folders handed to the window, by a drop or on the command line:
+  // the path box gets the last, the caption the count.
+  void OpenFiles(const QStringList& names);
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -59,11 +59,17 @@ class TForm1 final : public QWidget, public CommandWindow {
   void dropEvent(QDropEvent* event) override;
   // The boxes would take a dropped file as text; the window takes it instead.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A new palette, the desktop's or the window's own, gets the warning a new shade of red.
+  void changeEvent(QEvent* event) override;
 
  private:
+  std::string PathText() const;
+  // Runs a command on the boxes' texts and adapts its outcome to them.
+  void RunCommand(Command command);
   void CreateControls();
   void SetTabOrder();
   void ConnectHandlers();
+  void ColourWarning();
   // Every handler runs through here: an unexpected failure becomes the general error report
   // and the program goes on.
   template <typename Handler>
@@ -73,6 +79,7 @@ class TForm1 final : public QWidget, public CommandWindow {
 
   Dialogs& dialogs_;
   FolderOpener& folder_opener_;
+  SlowChecksumProgress checksum_progress_;
 
   QLabel* Label1;
   QLabel* Label2;

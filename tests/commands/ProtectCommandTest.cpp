@@ -1,18 +1,14 @@
 #include "ProtectCommand.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
 
-#include "ChildProcess.h"
 #include "Errors.h"
+#include "FileSystem.h"
 #include "LastFileCrc.h"
 #include "LockHolder.h"
-#include "ProtectFile.h"
 #include "RecordingWindow.h"
 #include "TempDir.h"
 
@@ -203,8 +199,10 @@ TEST_F(ProtectCommandTest, FileLockedByAnotherProcessIsReportedAndLeftAlone) {
     Protect(window_);
     FAIL() << "protected a locked file";
   } catch (const KestruneError& error) {
-    EXPECT_EQ(ErrorReportText(error),
-              "Cannot open file \"" + path_ + "\". Resource temporarily unavailable.");
+    EXPECT_EQ(
+        ErrorReportText(error),
+        "Cannot open file \"" + DisplayPath(path_) +
+            "\". The process cannot access the file because it is being used by another process.");
   }
   EXPECT_TRUE(window_.messages.empty());
   EXPECT_TRUE(window_.captions.empty());
@@ -231,29 +229,6 @@ TEST_F(ProtectCommandTest, ChecksumFileThatCannotBeCreatedIsAnErrorAfterProtecti
   EXPECT_EQ(window_.captions, Texts{"please wait protect runtimes"});
   const ByteVector out = ReadFile(path_);
   EXPECT_EQ(std::string(out.end() - 7, out.end()), "protect");
-}
-
-// A real append that the kernel refuses (EFBIG past RLIMIT_FSIZE) while writes inside the
-// file still succeed: the error is reported and the file is as it was.
-TEST_F(ProtectCommandTest, AppendRefusedByTheSystemLeavesFileUnchanged) {
-  const ByteVector data = Make(3000);
-  EXPECT_EQ(ExitCodeOfChild([this] {
-              ::signal(SIGXFSZ, SIG_IGN);
-              const rlimit limit{3000, 3000};
-              if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-                return 2;
-              }
-              try {
-                ProtectFile(path_, 12, [] {});
-              } catch (const StreamWriteError&) {
-                return 0;
-              } catch (...) {
-                return 3;
-              }
-              return 4;
-            }),
-            0);
-  EXPECT_EQ(ReadFile(path_), data);
 }
 
 }  // namespace

@@ -1,11 +1,5 @@
 #include "UnprotectCommand.h"
 
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "ChecksumFile.h"
@@ -16,57 +10,11 @@
 #include "ProtectCommand.h"
 #include "RecordingWindow.h"
 #include "TempDir.h"
+#include "UnprotectCommandTest.h"
 #include "UnprotectFile.h"
 
 namespace kestrune::testing {
 namespace {
-
-using Texts = std::vector<std::string>;
-
-const std::string kConfirm =
-    "do you realy want to unprotect this.see the code your enter is 100% correctly";
-const std::string kMismatch = "file crc seems not correctly,let me continue";
-const std::string kDone =
-    "decrypt done,don't forgot when don't want to use the file.use me protect it";
-const std::string kNotProtected = "hi,your file is possible not protect by me";
-
-ByteVector Released(ByteVector data) {
-  const std::string marker = "noprote";
-  data.insert(data.end(), marker.begin(), marker.end());
-  return data;
-}
-
-class UnprotectCommandTest : public ::testing::Test {
- protected:
-  UnprotectCommandTest() : path_(dir_.Path("film.avi")), crc_path_(path_ + ".crc") {}
-
-  // Protects fresh data through the Protect command, with or without a checksum file.
-  ByteVector MakeProtected(std::size_t size, bool with_checksum, const std::string& pass = "77") {
-    const ByteVector data = PatternBytes(size, 3);
-    WriteFile(path_, data);
-    RecordingWindow window = WindowFor(pass);
-    window.crc_checking = with_checksum;
-    Protect(window);
-    EXPECT_EQ(window.messages, Texts{"encrypt done,good luck today"});
-    return data;
-  }
-  RecordingWindow WindowFor(const std::string& pass) {
-    RecordingWindow window;
-    window.path = path_;
-    window.pass = pass;
-    return window;
-  }
-  bool CanLockNow() {
-    const int fd = ::open(path_.c_str(), O_RDONLY);
-    const bool locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return locked;
-  }
-
-  TempDir dir_;
-  std::string path_;
-  std::string crc_path_;
-};
 
 TEST_F(UnprotectCommandTest, WithChecksumFileAsksOnlyForConfirmationAndRestoresData) {
   const ByteVector data = MakeProtected(10000, true);
@@ -259,27 +207,6 @@ INSTANTIATE_TEST_SUITE_P(
         ChecksumFileCase{"TenMegabyteLine", "%s" + std::string(10 << 20, '7'), true},
         ChecksumFileCase{"TenMegabyteSecondLine", "%s\r\n" + std::string(10 << 20, '7'), false}),
     [](const ::testing::TestParamInfo<ChecksumFileCase>& info) { return info.param.name; });
-
-// Only a regular file counts as the checksum file: a folder or a FIFO of that name is passed
-// over (a FIFO is never opened, so nothing waits on it) and left where it is.
-TEST_F(UnprotectCommandTest, FolderOrFifoNamedLikeChecksumFileIsNoChecksumFile) {
-  for (const bool fifo : {false, true}) {
-    const ByteVector data = MakeProtected(4000, false);
-    if (fifo) {
-      ASSERT_EQ(::mkfifo(crc_path_.c_str(), 0600), 0);
-    } else {
-      std::filesystem::create_directory(crc_path_);
-    }
-    RecordingWindow window = WindowFor("77");
-    window.answers = {Answer::Yes};
-    Unprotect(window);
-    EXPECT_EQ(window.questions, Texts{kConfirm});
-    EXPECT_EQ(window.messages, Texts{kDone});
-    EXPECT_EQ(ReadFile(path_), Released(data));
-    EXPECT_TRUE(std::filesystem::exists(crc_path_));
-    std::filesystem::remove(crc_path_);
-  }
-}
 
 TEST_F(UnprotectCommandTest, ChecksumThatCannotBeHadIsReportedAndCommandGoesOn) {
   MakeSparseFile(path_, std::int64_t{1} << 31, PatternBytes(1024));

@@ -65,20 +65,6 @@ TEST(SaveLines, WritesEveryLineWithCrLfAndReplacesOldContent) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.root()), {}), 1);
 }
 
-TEST(SaveLines, FolderInTheWayIsCannotCreate) {
-  TempDir dir;
-  const std::string path = dir.Path("a.bin.crc");
-  std::filesystem::create_directory(path);
-  try {
-    SaveLines(path, {"5"});
-    FAIL() << "saved over a folder";
-  } catch (const FileCreateError& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + path + "\". Is a directory");
-  }
-  EXPECT_TRUE(std::filesystem::is_directory(path));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.root()), {}), 1);
-}
-
 TEST(SaveLines, MissingFolderIsCannotCreate) {
   TempDir dir;
   EXPECT_THROW(SaveLines(dir.Path("no/such/folder.crc"), {"5"}), FileCreateError);

@@ -1,14 +1,16 @@
 #include "CRC.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
-#include "ChildProcess.h"
+#include "Crc32Join.h"
 #include "LockHolder.h"
+#include "NoChecksum.h"
 #include "TempDir.h"
 
 namespace kestrune::testing {
@@ -18,9 +20,28 @@ std::uint32_t ZlibCrc(const ByteVector& bytes) {
   return static_cast<std::uint32_t>(crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
 }
 
+struct CheckValue {
+  std::string text;
+  std::uint32_t crc;
+};
+
+// The published check values of CRC-32/ISO-HDLC, the same whichever library computes them.
+const CheckValue kCheckValues[] = {
+    {"", 0x00000000},
+    {"a", 0xE8B7BE43},
+    {"abc", 0x352441C2},
+    {"123456789", 0xCBF43926},
+    {"The quick brown fox jumps over the lazy dog", 0x414FA339},
+};
+
+TEST(UpdateCrc32, GivesTheCheckValues) {
+  for (const auto& [text, crc] : kCheckValues) {
+    EXPECT_EQ(~UpdateCrc32(0xFFFFFFFF, text.data(), text.size()), crc) << text;
+  }
+}
+
 TEST(UpdateCrc32, IsTheRawRegisterOfTheStandardCrc) {
   const std::string check = "123456789";
-  EXPECT_EQ(~UpdateCrc32(0xFFFFFFFF, check.data(), check.size()), 0xCBF43926u);
   EXPECT_EQ(UpdateCrc32(0x12345678, check.data(), 0), 0x12345678u);
   // One table step from a zero register over a zero byte stays zero.
   const std::uint8_t zero = 0;
@@ -39,6 +60,63 @@ TEST(UpdateCrc32, PiecesAddUpToTheWhole) {
   EXPECT_EQ(~crc, ZlibCrc(data));
 }
 
+TEST(Crc32Join, GivesTheChecksumOfBothPiecesInOrder) {
+  const ByteVector data = PatternBytes(300000, 3);
+  for (const std::size_t split : {0u, 1u, 4096u, 131071u, 131072u, 299999u, 300000u}) {
+    const ByteVector first(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(split));
+    const ByteVector second(data.begin() + static_cast<std::ptrdiff_t>(split), data.end());
+    const Crc32Join join(static_cast<std::int64_t>(second.size()));
+    EXPECT_EQ(join(ZlibCrc(first), ZlibCrc(second)), ZlibCrc(data)) << split;
+  }
+}
+
+// Every progress call, with the thread it came on; answers false to call number `cancel_at`
+// (counted from 1) and runs `at_first` in the first call.
+class ProgressLog {
+ public:
+  explicit ProgressLog(std::size_t cancel_at = 0, std::function<void()> at_first = {})
+      : cancel_at_(cancel_at), at_first_(std::move(at_first)) {}
+
+  ProgressCallback Callback() {
+    return [this](std::int64_t done, std::int64_t total) {
+      calls_.push_back({done, total, std::this_thread::get_id()});
+      if (calls_.size() == 1 && at_first_) {
+        at_first_();
+      }
+      return calls_.size() != cancel_at_;
+    };
+  }
+
+  struct Call {
+    std::int64_t done;
+    std::int64_t total;
+    std::thread::id thread;
+  };
+  const std::vector<Call>& calls() const { return calls_; }
+
+ private:
+  std::size_t cancel_at_;
+  std::function<void()> at_first_;
+  std::vector<Call> calls_;
+};
+
+// Rising at least a step at a time, ending at the total, all on the calling thread.
+void ExpectWholeProgress(const ProgressLog& log, std::int64_t size) {
+  ASSERT_FALSE(log.calls().empty());
+  EXPECT_EQ(log.calls().back().done, size);
+  EXPECT_LE(log.calls().size(), static_cast<std::size_t>(size / CrcProgressStep) + 1);
+  std::int64_t previous = 0;
+  for (std::size_t i = 0; i < log.calls().size(); ++i) {
+    const ProgressLog::Call& call = log.calls()[i];
+    EXPECT_EQ(call.total, size);
+    EXPECT_EQ(call.thread, std::this_thread::get_id());
+    if (i + 1 < log.calls().size()) {
+      EXPECT_GE(call.done - previous, CrcProgressStep) << "call " << i;
+    }
+    previous = call.done;
+  }
+}
+
 class FileCrcMatchesZlib : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(FileCrcMatchesZlib, OnSize) {
@@ -48,29 +126,100 @@ TEST_P(FileCrcMatchesZlib, OnSize) {
   std::uint32_t crc = 0xDEADBEEF;
   ASSERT_TRUE(GetFileCrc32(dir.Path("f"), crc));
   EXPECT_EQ(crc, ZlibCrc(data));
+
+  ProgressLog log;
+  std::uint32_t reported = 0xDEADBEEF;
+  EXPECT_EQ(ComputeFileCrc32(dir.Path("f"), reported, log.Callback()), FileCrcStatus::Done);
+  EXPECT_EQ(reported, crc);
+  ExpectWholeProgress(log, static_cast<std::int64_t>(data.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FileCrcMatchesZlib,
                          ::testing::Values(0, 1, 2, 3, 7, 1023, 2062, CrcBufferSize - 1,
-                                           CrcBufferSize, CrcBufferSize + 1, 3 * CrcBufferSize + 5,
-                                           (5u << 20) + 11));
+                                           CrcBufferSize, CrcBufferSize + 1, 2 * CrcBufferSize,
+                                           3 * CrcBufferSize + 5, (5u << 20) + 11,
+                                           (21u << 20) + 4097));
 
-// Each false case leaves the caller's variable as it was.
+TEST(GetFileCrc32, GivesTheCheckValuesOfFiles) {
+  TempDir dir;
+  for (const auto& [text, crc] : kCheckValues) {
+    WriteText(dir.Path("f"), text);
+    std::uint32_t result = 0;
+    ASSERT_TRUE(GetFileCrc32(dir.Path("f"), result)) << text;
+    EXPECT_EQ(result, crc) << text;
+  }
+}
+
+struct CancelCase {
+  std::size_t size;
+  std::size_t cancel_at;  // the progress call that answers false, from 1
+};
+
+std::string CancelCaseName(const ::testing::TestParamInfo<CancelCase>& info) {
+  return std::to_string(info.param.size) + "BytesAtCall" + std::to_string(info.param.cancel_at);
+}
+
+class ComputeFileCrc32Cancel : public ::testing::TestWithParam<CancelCase> {};
+
+// No call follows the one that cancelled, and the caller's variable stays as it was.
+TEST_P(ComputeFileCrc32Cancel, StopsAtTheCallThatSaysSo) {
+  TempDir dir;
+  WriteFile(dir.Path("f"), PatternBytes(GetParam().size));
+  ProgressLog log(GetParam().cancel_at);
+  std::uint32_t crc = 0x0BADF00D;
+  EXPECT_EQ(ComputeFileCrc32(dir.Path("f"), crc, log.Callback()), FileCrcStatus::Cancelled);
+  EXPECT_EQ(crc, 0x0BADF00Du);
+  EXPECT_EQ(log.calls().size(), GetParam().cancel_at);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, ComputeFileCrc32Cancel,
+                         ::testing::Values(CancelCase{(10u << 20) + 3, 1},  // early on
+                                           CancelCase{(10u << 20) + 3, 2},  // in the middle
+                                           CancelCase{(10u << 20) + 3, 3},  // at the end
+                                           CancelCase{100, 1},  // a small file's only call
+                                           CancelCase{0, 1}),
+                         CancelCaseName);
+
+// Once the first call came, all but the pieces already read are past the new end.
+TEST(ComputeFileCrc32, FailsForFileThatShrinksWhileRead) {
+  TempDir dir;
+  const std::string path = dir.Path("f");
+  constexpr std::size_t kSize = 64u << 20;
+  WriteFile(path, PatternBytes(kSize));
+  ProgressLog log(0, [&path] { std::filesystem::resize_file(path, kSize / 2); });
+  std::uint32_t crc = 0x0BADF00D;
+  EXPECT_EQ(ComputeFileCrc32(path, crc, log.Callback()), FileCrcStatus::Failed);
+  EXPECT_EQ(crc, 0x0BADF00Du);
+  ASSERT_FALSE(log.calls().empty());
+  EXPECT_LT(log.calls().back().done, static_cast<std::int64_t>(kSize));
+}
+
+TEST(ComputeFileCrc32, FailsWithoutThrowingWhenProgressThrows) {
+  TempDir dir;
+  WriteFile(dir.Path("f"), PatternBytes(10u << 20));
+  std::uint32_t crc = 0x0BADF00D;
+  const auto throwing = [](std::int64_t, std::int64_t) -> bool {
+    throw std::runtime_error("from the callback");
+  };
+  EXPECT_EQ(ComputeFileCrc32(dir.Path("f"), crc, throwing), FileCrcStatus::Failed);
+  EXPECT_EQ(crc, 0x0BADF00Du);
+}
+
+}  // namespace
+
+// Each false case leaves the caller's variable as it was and reports no progress. Shared
+// through NoChecksum.h with the systems' own cases.
 void ExpectNoChecksum(const std::string& path) {
   std::uint32_t crc = 0x0BADF00D;
   EXPECT_FALSE(GetFileCrc32(path, crc)) << path;
   EXPECT_EQ(crc, 0x0BADF00Du) << path;
+  ProgressLog log;
+  EXPECT_EQ(ComputeFileCrc32(path, crc, log.Callback()), FileCrcStatus::Failed) << path;
+  EXPECT_EQ(crc, 0x0BADF00Du) << path;
+  EXPECT_TRUE(log.calls().empty()) << path;
 }
 
-TEST(GetFileCrc32, FalseForWhatCannotBeOpenedOrIsNoFile) {
-  TempDir dir;
-  std::filesystem::create_directory(dir.Path("folder"));
-  ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0600), 0);
-  ExpectNoChecksum(dir.Path("missing"));
-  ExpectNoChecksum(dir.Path("folder"));
-  ExpectNoChecksum(dir.Path("fifo"));  // must not wait for a writer
-  ExpectNoChecksum("/dev/zero");
-}
+namespace {
 
 TEST(GetFileCrc32, FalseWhileAnotherProcessHoldsTheFile) {
   TempDir dir;
@@ -81,20 +230,6 @@ TEST(GetFileCrc32, FalseWhileAnotherProcessHoldsTheFile) {
   }
   std::uint32_t crc = 0;
   EXPECT_TRUE(GetFileCrc32(dir.Path("f"), crc));
-}
-
-// Root opens any file; a child without privileges meets the permission check.
-TEST(GetFileCrc32, FalseForFileWithoutWritePermission) {
-  TempDir dir;
-  const std::string path = dir.Path("readonly");
-  WriteFile(path, PatternBytes(100));
-  ::chmod(path.c_str(), 0444);
-  ::chmod(dir.root().c_str(), 0755);
-  EXPECT_EQ(ExitCodeAsNobody([&path] {
-              std::uint32_t crc = 7;
-              return !GetFileCrc32(path, crc) && crc == 7;
-            }),
-            0);
 }
 
 TEST(GetFileCrc32, FalseFrom2GiBOnAndTrueJustBelow) {

@@ -1,8 +1,7 @@
 #include "Errors.h"
+#include "FileSystem.h"
 
 #include <gtest/gtest.h>
-
-#include <cerrno>
 
 namespace kestrune::testing {
 namespace {
@@ -26,22 +25,20 @@ TEST(ErrorReportText, AppendsFullStopUnlessTextEndsAtOrBelowIt) {
   }
 }
 
-TEST(ErrorReportText, TakesAnyStandardException) {
-  EXPECT_EQ(ErrorReportText(std::bad_alloc()), "std::bad_alloc.");
-}
-
-TEST(SystemErrorText, HasNoTrailingFullStopOrBlank) {
-  EXPECT_EQ(SystemErrorText(ENOENT), "No such file or directory");
-  EXPECT_EQ(SystemErrorText(EAGAIN), "Resource temporarily unavailable");
+TEST(ErrorReportText, NeverShowsTheInternalTextOfOtherFailures) {
+  EXPECT_EQ(ErrorReportText(std::bad_alloc()), "Out of memory.");
+  EXPECT_EQ(ErrorReportText(std::logic_error("StreamChange::Stage: old bytes do not match")),
+            "An unexpected failure ended the command.");
 }
 
 TEST(Errors, StreamErrorsCarryTheirFixedTexts) {
   EXPECT_STREQ(StreamReadError().what(), "Stream read error");
   EXPECT_STREQ(StreamWriteError().what(), "Stream write error");
-  EXPECT_STREQ(FileOpenError("/x/y", ENOENT).what(),
-               "Cannot open file \"/x/y\". No such file or directory");
-  EXPECT_STREQ(FileCreateError("/x/y", EACCES).what(),
-               "Cannot create file \"/x/y\". Permission denied");
+}
+
+TEST(SystemErrorText, SaysInPlainWordsThatAnotherProgramUsesTheFile) {
+  EXPECT_EQ(SystemErrorText(FileError::InUse),
+            "The process cannot access the file because it is being used by another process");
 }
 
 }  // namespace

@@ -197,6 +197,7 @@ TEST_F(ScramblerTest, RefusesStreamShorterThanTwoBlocksAndTrailer) {
   FileStream stream = FileStream::OpenExclusive(path);
   EXPECT_THROW(ProtectStream(stream, 5), std::invalid_argument);
   EXPECT_THROW(UnprotectStream(stream, 5), std::invalid_argument);
+  stream.Close();  // on Windows share mode 0 keeps out even this process's own reads
   EXPECT_EQ(ReadFile(path), PatternBytes(2054));
 }
 

@@ -17,7 +17,9 @@
 namespace kestrune::testing {
 namespace {
 
-using Command = void (*)(CommandWindow&);
+using Command = Outcome (*)(RecordingWindow&);
+const Command kProtect = &Protect;
+const Command kUnprotect = &Unprotect;
 
 struct Files {
   ByteVector file;
@@ -207,11 +209,11 @@ TEST_P(FaultSweep, PersistentWriteErrorIsAlwaysReported) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, FaultSweep,
     ::testing::Values(
-        Scenario{"ProtectFreshWithChecksum", &Protect, true, {}, &PrepareFresh},
+        Scenario{"ProtectFreshWithChecksum", kProtect, true, {}, &PrepareFresh},
         Scenario{
-            "ProtectReleasedOverOldChecksum", &Protect, true, {}, &PrepareReleasedWithOldChecksum},
+            "ProtectReleasedOverOldChecksum", kProtect, true, {}, &PrepareReleasedWithOldChecksum},
         Scenario{"UnprotectWithChecksum",
-                 &Unprotect,
+                 kUnprotect,
                  false,
                  {Answer::Yes, Answer::Yes},
                  &PrepareProtectedWithChecksum}),

@@ -30,6 +30,9 @@ std::size_t FaultyStream::Write(const void* buffer, std::size_t count) {
 }
 
 void FaultyStream::Sync() {
+  if (before_sync) {
+    before_sync();
+  }
   ++syncs_;
   if (FaultNow(Fault::SyncFails, syncs_)) {
     throw StreamWriteError();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Stream.h"
@@ -33,6 +34,11 @@ class FaultyStream final : public Stream {
   std::size_t Write(const void* buffer, std::size_t count) override;
   void Truncate(std::int64_t size) override { inner_.Truncate(size); }
   void Sync() override;
+  bool UnchangedByOthers() override { return inner_.UnchangedByOthers(); }
+  std::string Name() const override { return inner_.Name(); }
+
+  // Runs right before every sync, to let another process in while the change is on its way.
+  std::function<void()> before_sync;
 
   const std::vector<Access>& accesses() const { return accesses_; }
   int writes() const { return writes_; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Stream.h"
@@ -41,6 +42,8 @@ class MemoryStream final : public Stream {
   }
   void Truncate(std::int64_t size) override { bytes_.resize(static_cast<std::size_t>(size)); }
   void Sync() override {}
+  bool UnchangedByOthers() override { return true; }
+  std::string Name() const override { return "memory"; }
 
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 

@@ -1,40 +1,36 @@
-// The window as the commands see it, recording what they do and answering from a script.
+// The window as the commands meet it, recording what they do and answering from a script,
+// with the boxes the window would read the request from.
 #pragma once
 
 #include <deque>
 #include <string>
 #include <vector>
 
-#include "CommandWindow.h"
+#include "Interaction.h"
+#include "Outcome.h"
+#include "ProtectCommand.h"
+#include "UnprotectCommand.h"
 
 namespace kestrune::testing {
 
-class RecordingWindow final : public CommandWindow {
+class RecordingWindow final : public Interaction {
  public:
+  // the boxes
   std::string path;
   std::string pass;
   bool crc_checking = false;
   std::vector<std::string> checksum_items;
   std::string checksum_text;
   std::deque<Answer> answers;  // given to the questions in turn; No when it runs out
+  bool cancel_checksum = false;
 
   std::vector<std::string> captions;
   std::vector<std::string> messages;
   std::vector<std::string> questions;
   int browse_count = 0;
+  int checksum_progress_calls = 0;
+  int checksum_ends = 0;
 
-  std::string PathText() const override { return path; }
-  std::string PassText() const override { return pass; }
-  void ClearPass() override { pass.clear(); }
-  bool CrcCheckingTicked() const override { return crc_checking; }
-  void ClearChecksumItems() override { checksum_items.clear(); }
-  std::vector<std::string> ChecksumItems() const override { return checksum_items; }
-  void SetChecksumItems(const std::vector<std::string>& items) override { checksum_items = items; }
-  void AddChecksumItem(const std::string& item) override { checksum_items.push_back(item); }
-  std::string ChecksumBoxText() const override { return checksum_text; }
-  void SetChecksumBoxText(const std::string& text) override { checksum_text = text; }
-  void SetCaption(const std::string& caption) override { captions.push_back(caption); }
-  void Browse() override { ++browse_count; }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   Answer AskQuestion(const std::string& text) override {
     questions.push_back(text);
@@ -45,6 +41,30 @@ class RecordingWindow final : public CommandWindow {
     answers.pop_front();
     return answer;
   }
+  void ReportStatus(const std::string& caption) override { captions.push_back(caption); }
+  void ShowChecksum(const std::string& text) override { checksum_text = text; }
+  void ShowChecksumLines(const std::vector<std::string>& lines) override { checksum_items = lines; }
+  void AskForAnotherFile() override { ++browse_count; }
+  bool ChecksumProgress(const std::string&, std::int64_t, std::int64_t) override {
+    ++checksum_progress_calls;
+    return !cancel_checksum;
+  }
+  void ChecksumEnded() override { ++checksum_ends; }
 };
+
+// The commands run from the boxes, as the window runs them; a pass that is not a number is
+// cleared from its box.
+inline Outcome AfterCommand(RecordingWindow& window, Outcome outcome) {
+  if (outcome.result == Result::PassNotDigits) {
+    window.pass.clear();
+  }
+  return outcome;
+}
+inline Outcome Protect(RecordingWindow& window) {
+  return AfterCommand(window, Protect({window.path, window.pass, window.crc_checking}, window));
+}
+inline Outcome Unprotect(RecordingWindow& window) {
+  return AfterCommand(window, Unprotect({window.path, window.pass}, window));
+}
 
 }  // namespace kestrune::testing

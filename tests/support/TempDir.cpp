@@ -1,27 +1,18 @@
 #include "TempDir.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
 namespace kestrune::testing {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kestrune-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("mkdtemp failed");
-  }
-  root_ = pattern;
+std::filesystem::path FsPath(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(root_, ignored);
+std::string TempDir::Path(const std::string& name) const {
+  const std::u8string path = (root_ / FsPath(name)).u8string();
+  return std::string(path.begin(), path.end());
 }
 
 ByteVector PatternBytes(std::size_t size, std::uint32_t seed) {
@@ -37,7 +28,7 @@ ByteVector PatternBytes(std::size_t size, std::uint32_t seed) {
 }
 
 void WriteFile(const std::string& path, const ByteVector& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
   if (!out) {
@@ -50,7 +41,7 @@ void WriteText(const std::string& path, const std::string& text) {
 }
 
 ByteVector ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(FsPath(path), std::ios::binary);
   if (!in) {
     throw std::runtime_error("cannot read " + path);
   }
@@ -60,19 +51,6 @@ ByteVector ReadFile(const std::string& path) {
 std::string ReadText(const std::string& path) {
   const ByteVector bytes = ReadFile(path);
   return std::string(bytes.begin(), bytes.end());
-}
-
-void MakeSparseFile(const std::string& path, std::int64_t size, const ByteVector& head) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-  const bool ok = fd >= 0 && ::ftruncate(fd, size) == 0 &&
-                  (head.empty() ||
-                   ::pwrite(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()));
-  if (fd >= 0) {
-    ::close(fd);
-  }
-  if (!ok) {
-    throw std::runtime_error("cannot make sparse file " + path);
-  }
 }
 
 }  // namespace kestrune::testing

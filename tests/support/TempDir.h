@@ -17,12 +17,17 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
   ~TempDir();
 
-  std::string Path(const std::string& name) const { return (root_ / name).string(); }
+  // UTF-8, like every path in the program.
+  std::string Path(const std::string& name) const;
   const std::filesystem::path& root() const { return root_; }
 
  private:
   std::filesystem::path root_;
 };
+
+// The UTF-8 path as std::filesystem takes it: on Windows a plain narrow string would be read in
+// the ANSI code page.
+std::filesystem::path FsPath(const std::string& utf8);
 
 // Bytes that differ from position to position, so that a misplaced block shows.
 ByteVector PatternBytes(std::size_t size, std::uint32_t seed = 1);

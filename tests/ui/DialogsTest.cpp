@@ -1,9 +1,13 @@
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
+#include <QTextDocument>
 
 #include "ErrorReport.h"
 #include "ModalAnswer.h"
@@ -15,6 +19,30 @@
 Q_DECLARE_METATYPE(kestrune::Answer)
 
 namespace kestrune::testing {
+namespace {
+
+// Opens one of the real dialogs: "message", "error report" or "question".
+void Open(const QString& kind, const QString& title, const QString& text) {
+  QtDialogs dialogs(title);
+  if (kind == QLatin1String("message")) {
+    dialogs.ShowMessage(nullptr, text);
+  } else if (kind == QLatin1String("error report")) {
+    dialogs.ShowErrorReport(nullptr, text);
+  } else {
+    dialogs.AskQuestion(nullptr, text);
+  }
+}
+
+// A path of 4,000 characters, of folders of about 100 characters each.
+QString LongPath() {
+  QString path;
+  for (int i = 0; path.size() < 4000; ++i) {
+    path += QLatin1Char('/') + QString(99, QLatin1Char('a' + i % 26));
+  }
+  return path.left(4000);
+}
+
+}  // namespace
 
 class DialogsTest : public QObject {
   Q_OBJECT
@@ -62,6 +90,91 @@ class DialogsTest : public QObject {
     QVERIFY(long_box.label()->height() > 2 * long_box.fontMetrics().height());
     const QPoint centre = long_box.screen()->availableGeometry().center();
     QVERIFY((long_box.frameGeometry().center() - centre).manhattanLength() < 20);
+  }
+
+  // Every line fits: none wider than the text's place, none below it, and the box on the
+  // screen's middle.
+  void longTextWrapsWithinHalfTheScreen_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+    const QString path = LongPath();
+    const QString name = QString(600, QLatin1Char('n'));  // wider than the screen
+    const QString report = QStringLiteral("Cannot open file \"%1\". Permission denied.");
+    QTest::newRow("error report, long path") << "error report"
+                                             << "qt_msgbox_label" << report.arg(path);
+    QTest::newRow("error report, one long name") << "error report"
+                                                 << "qt_msgbox_label" << name;
+    QTest::newRow("message, long path") << "message"
+                                        << "MessageText" << path;
+    QTest::newRow("message, one long name") << "message"
+                                            << "MessageText" << name;
+  }
+  void longTextWrapsWithinHalfTheScreen() {
+    QFETCH(QString, kind);
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    QString shown;
+    bool checked = false;
+    WhenModalShows([&](QWidget* box) {
+      const auto cleanup = qScopeGuard([box] { QTest::keyClick(box, Qt::Key_Return); });
+      QVERIFY(QTest::qWaitForWindowExposed(box));
+      auto* text_label = box->findChild<QLabel*>(label);
+      QVERIFY(text_label != nullptr);
+      const QRect screen = box->screen()->availableGeometry();
+      shown = text_label->text();
+      QVERIFY(text_label->textInteractionFlags() & Qt::TextSelectableByMouse);
+      QVERIFY2(text_label->width() <= screen.width() / 2,
+               qPrintable(QString::number(text_label->width())));
+      QVERIFY(text_label->height() >= text_label->heightForWidth(text_label->width()));
+      QVERIFY(text_label->height() > 3 * text_label->fontMetrics().height());
+      auto* document = text_label->findChild<QTextDocument*>();
+      QVERIFY(document != nullptr);
+      QVERIFY2(document->idealWidth() <= text_label->contentsRect().width(),
+               qPrintable(QStringLiteral("%1 > %2 (%3 %4)")
+                              .arg(document->idealWidth())
+                              .arg(text_label->contentsRect().width())
+                              .arg(document->textWidth())
+                              .arg(document->defaultTextOption().wrapMode())));
+      QVERIFY(box->frameGeometry().left() >= screen.left());
+      QVERIFY(box->frameGeometry().right() <= screen.right());
+      QVERIFY((box->frameGeometry().center() - screen.center()).x() < 20);
+      QVERIFY((box->frameGeometry().center() - screen.center()).x() > -20);
+      checked = true;
+    });
+    Open(kind, QStringLiteral("Kestrune"), text);
+    QVERIFY(checked);
+    QCOMPARE(shown, text);  // as given: it selects and copies whole
+  }
+
+  void captionIsNeverCutToAnEllipsis_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    const QString long_title = QStringLiteral("Kestrune, which makes a file unusable in place");
+    QTest::newRow("message") << "message" << long_title;
+    QTest::newRow("error report") << "error report" << long_title;
+    QTest::newRow("question") << "question" << QString();
+  }
+  void captionIsNeverCutToAnEllipsis() {
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    QString caption;
+    int width = 0;
+    int needed = 0;
+    WhenModalShows([&](QWidget* box) {
+      caption = box->windowTitle();
+      QFont font = QApplication::font("QMdiSubWindowTitleBar");
+      font.setBold(true);
+      // The caption, and three buttons about as wide as the title bar is high.
+      needed = QFontMetrics(font).horizontalAdvance(caption) +
+               3 * qMax(box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box),
+                        QFontMetrics(font).height());
+      width = box->width();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    Open(kind, title, QStringLiteral("ok"));
+    QCOMPARE(caption, title.isEmpty() ? QStringLiteral("Information") : title);
+    QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
   }
 
   void questionAnswers_data() {
@@ -149,7 +262,9 @@ class DialogsTest : public QObject {
       name->setText(QStringLiteral("not-there.bin"));
       QTest::keyClick(name, Qt::Key_Return);
     });
-    QCOMPARE(QtDialogs(QStringLiteral("Kestrune")).ChooseFile(dialog), missing);
+    // As Qt writes paths ("/" on every system).
+    QCOMPARE(QtDialogs(QStringLiteral("Kestrune")).ChooseFile(dialog),
+             QDir::fromNativeSeparators(missing));
   }
 
   void fileDialogCancelGivesNothing() {

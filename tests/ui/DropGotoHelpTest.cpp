@@ -1,6 +1,8 @@
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -11,6 +13,7 @@
 
 #include "FolderOpener.h"
 #include "HelpText.h"
+#include "StandInXdgOpen.h"
 #include "WindowUnderTest.h"
 
 namespace kestrune::testing {
@@ -120,7 +123,7 @@ class DropGotoHelpTest : public QObject {
 
     QVERIFY(DropOn(Target(where), *FilesData(paths)));
 
-    QCOMPARE(path_box->text(), paths.last());
+    QCOMPARE(path_box->text(), QDir::toNativeSeparators(paths.last()));  // as the system has it
     QCOMPARE(window_->form.windowTitle(), QString::number(paths.size()));
     QCOMPARE(pass_box->text(), QStringLiteral("12"));
     QCOMPARE(window_->Find<QComboBox>("ComboBox1")->currentText(), QString());
@@ -171,19 +174,76 @@ class DropGotoHelpTest : public QObject {
     window_->Click("Button5");
     QStringList expected;
     for (const QString& folder : opened) {
-      expected << (folder.isEmpty() ? root : root + "/" + folder);
+      expected << QDir::toNativeSeparators(folder.isEmpty() ? root : root + "/" + folder);
     }
     QCOMPARE(window_->folders.opened, expected);
   }
 
+  void gotoTellsWhenNoFileBrowserCouldBeStarted() {
+    MakeFile("file.bin");
+    window_->folders.fails = true;
+    window_->Find<QLineEdit>("Edit1")->setText(window_->Path("file.bin"));
+    window_->Click("Button5");
+    const QString root = QString::fromStdString(window_->dir.root().string());
+    QCOMPARE(window_->folders.opened, QStringList{root});
+    QCOMPARE(
+        window_->dialogs.messages,
+        QStringList{QStringLiteral("Cannot open folder \"%1\". No file browser could be started.")
+                        .arg(root)});
+  }
+
+#ifdef Q_OS_WIN
   void desktopFolderOpenerHandsOverOneFileUrl() {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-    DesktopFolderOpener().OpenFolder(QStringLiteral("/tmp/a;rm -rf ~/--help"));
+    DesktopFolderOpener().OpenFolder(QStringLiteral("/tmp/a;rm -rf ~/--help"), []{});
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(catcher.urls,
              QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a;rm -rf ~/--help"))});
   }
+#else
+  // xdg-open is run itself, with the folder as its one argument: no shell.
+  void desktopFolderOpenerHandsOverOneFileUrl() {
+    const StandInXdgOpen xdg_open(StandInXdgOpen::kRecords);
+    const auto failed = std::make_shared<bool>(false);
+    DesktopFolderOpener().OpenFolder(QStringLiteral("/tmp/a;rm -rf ~/--help"),
+                                     [failed] { *failed = true; });
+    QTRY_COMPARE(xdg_open.Arguments(),
+                 QStringList{QUrl::fromLocalFile(QStringLiteral("/tmp/a;rm -rf ~/--help"))
+                                 .toString(QUrl::FullyEncoded)});
+    QCOMPARE(QUrl(xdg_open.Arguments().constFirst()).toLocalFile(),
+             QStringLiteral("/tmp/a;rm -rf ~/--help"));
+    QTest::qWait(200);  // time for a failure to be told, were there one
+    QVERIFY(!*failed);
+  }
+
+  void desktopFolderOpenerTellsWhenNoBrowserStartsAndNeverWaits_data() {
+    QTest::addColumn<int>("xdg_open");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("xdg-open finds no browser") << int(StandInXdgOpen::kFails) << true;
+    QTest::newRow("no xdg-open") << int(StandInXdgOpen::kMissing) << true;
+    QTest::newRow("xdg-open starts the browser") << int(StandInXdgOpen::kRecords) << false;
+    QTest::newRow("xdg-open waits for the browser") << int(StandInXdgOpen::kWaits) << false;
+  }
+  void desktopFolderOpenerTellsWhenNoBrowserStartsAndNeverWaits() {
+    QFETCH(int, xdg_open);
+    QFETCH(bool, fails);
+    const StandInXdgOpen stand_in{StandInXdgOpen::Kind(xdg_open)};
+    const auto failed = std::make_shared<bool>(false);
+    QElapsedTimer clock;
+    clock.start();
+    DesktopFolderOpener().OpenFolder(QStringLiteral("/tmp"), [failed] { *failed = true; });
+    QVERIFY2(clock.elapsed() < 1000, "waited for xdg-open");
+    QVERIFY(!*failed);  // told later, from the event loop
+    if (fails) {
+      QTRY_VERIFY(*failed);
+    } else {
+      QTRY_COMPARE(stand_in.Arguments().size(), 1);
+      QTest::qWait(200);
+      QVERIFY(!*failed);
+    }
+  }
+#endif
 
   void helpShowsTheFifteenLines() {
     window_->Click("Button4");

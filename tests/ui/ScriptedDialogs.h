@@ -2,13 +2,39 @@
 // never wait on a real modal loop.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <memory>
 
 #include "Dialogs.h"
 
 namespace kestrune::testing {
+
+// The progress of one checksum as the window would have shown it.
+struct ScriptedProgress {
+  QString file_name;
+  qint64 shown_at_ms = 0;  // on QElapsedTimer's clock: msecsSinceReference()
+  QList<int> per_mille;    // every Advance
+  bool closed = false;
+};
+
+class ScriptedProgressView final : public ChecksumProgressView {
+ public:
+  ScriptedProgressView(std::shared_ptr<ScriptedProgress> record, bool cancels)
+      : record_(std::move(record)), cancels_(cancels) {}
+  ~ScriptedProgressView() override { record_->closed = true; }
+  bool Advance(int per_mille) override {
+    record_->per_mille << per_mille;
+    return !cancels_;
+  }
+
+ private:
+  std::shared_ptr<ScriptedProgress> record_;
+  const bool cancels_;
+};
 
 class ScriptedDialogs final : public Dialogs {
  public:
@@ -20,6 +46,10 @@ class ScriptedDialogs final : public Dialogs {
   int file_dialogs = 0;
   QString file_dialog_title;
   QStringList file_dialog_filters;
+  QList<std::shared_ptr<ScriptedProgress>> progress;  // each view in turn
+  bool progress_cancels = false;  // every view answers Cancel at its first Advance
+  // When set, it shows the progress views: a real dialog among scripted answers.
+  Dialogs* real_progress = nullptr;
 
   void ShowMessage(QWidget*, const QString& text) override { messages << text; }
   Answer AskQuestion(QWidget*, const QString& text) override {
@@ -32,6 +62,17 @@ class ScriptedDialogs final : public Dialogs {
     file_dialog_title = dialog.windowTitle();
     file_dialog_filters = dialog.nameFilters();
     return file_names.isEmpty() ? QString() : file_names.dequeue();
+  }
+  std::unique_ptr<ChecksumProgressView> ShowChecksumProgress(QWidget* parent,
+                                                             const QString& file_name) override {
+    if (real_progress != nullptr) {
+      return real_progress->ShowChecksumProgress(parent, file_name);
+    }
+    QElapsedTimer now;
+    now.start();
+    progress << std::make_shared<ScriptedProgress>(
+        ScriptedProgress{file_name, now.msecsSinceReference(), {}, false});
+    return std::make_unique<ScriptedProgressView>(progress.last(), progress_cancels);
   }
 };
 

@@ -1,11 +1,15 @@
 #include <QAccessible>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 #include "ApplicationTitle.h"
@@ -16,6 +20,29 @@
 #include "WindowUnderTest.h"
 
 namespace kestrune::testing {
+namespace {
+
+// WCAG 2: relative luminance from the linear sRGB channels, and (L1 + 0.05) / (L2 + 0.05).
+double Luminance(const QColor& colour) {
+  const auto linear = [](double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+         0.0722 * linear(colour.blueF());
+}
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+QPalette WindowColoured(QColor window, QColor text) {
+  QPalette palette(window);
+  palette.setColor(QPalette::Window, window);
+  palette.setColor(QPalette::WindowText, text);
+  return palette;
+}
+
+}  // namespace
 
 class WindowTest : public QObject {
   Q_OBJECT
@@ -125,11 +152,80 @@ class WindowTest : public QObject {
 
   void warningIsRedAndLarger() {
     auto* warning = Find<QLabel>("Label3");
-    QCOMPARE(warning->palette().color(QPalette::WindowText), QColor(Qt::red));
+    const QColor red = warning->palette().color(QPalette::WindowText);
+    QCOMPARE(red.hue(), 0);
+    QVERIFY(Contrast(red, form_->palette().color(QPalette::Window)) >= 4.5);
     QCOMPARE(warning->font().pixelSize(), 13);
     QCOMPARE(Find<QLabel>("Label1")->font().pixelSize(), 11);
     QCOMPARE(Find<QLabel>("Label1")->palette().color(QPalette::WindowText),
              form_->palette().color(QPalette::WindowText));
+  }
+
+  void warningStaysRedAndReadableOnEveryPalette_data() {
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<bool>("whole_application");
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    const std::pair<const char*, QPalette> palettes[] = {
+        {"Fusion light", fusion->standardPalette()},
+        {"dark", WindowColoured(QColor(53, 53, 53), Qt::white)},
+        {"white", WindowColoured(Qt::white, Qt::black)},
+        {"black", WindowColoured(Qt::black, Qt::white)},
+        {"mid grey", WindowColoured(QColor(128, 128, 128), Qt::black)},
+    };
+    for (const auto& [name, palette] : palettes) {
+      QTest::addRow("%s, the desktop's", name) << palette << true;
+      QTest::addRow("%s, the window's", name) << palette << false;
+    }
+  }
+  void warningStaysRedAndReadableOnEveryPalette() {
+    QFETCH(QPalette, palette);
+    QFETCH(bool, whole_application);
+    const QPalette before = QApplication::palette();
+    if (whole_application) {
+      QApplication::setPalette(palette);
+      QCoreApplication::processEvents();  // the desktop's palette reaches the window by an event
+    } else {
+      form_->setPalette(palette);
+    }
+    const QColor red = Find<QLabel>("Label3")->palette().color(QPalette::WindowText);
+    const QColor window = form_->palette().color(QPalette::Window);
+    QApplication::setPalette(before);
+    QCOMPARE(window, palette.color(QPalette::Window));
+    QCOMPARE(red.hue(), 0);
+    QVERIFY(red.saturation() > 128);
+    QVERIFY2(Contrast(red, window) >= 4.5,
+             qPrintable(QStringLiteral("%1 on %2").arg(red.name(), window.name())));
+  }
+
+  void pathBoxDropsLineBreaksAtTheEnd_data() {
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("pasted");
+    for (const bool pasted : {true, false}) {
+      const char* how = pasted ? "pasted" : "set";
+      QTest::addRow("LF, %s", how) << "\n" << pasted;
+      QTest::addRow("CR LF, %s", how) << "\r\n" << pasted;
+      QTest::addRow("two CR LF, %s", how) << "\r\n\r\n" << pasted;
+    }
+  }
+  void pathBoxDropsLineBreaksAtTheEnd() {
+    QFETCH(QString, ending);
+    QFETCH(bool, pasted);
+    const QString file = Path("copied from a terminal.bin");
+    WriteFile(file.toStdString(), PatternBytes(3000));
+    auto* path = Find<QLineEdit>("Edit1");
+    if (pasted) {
+      QGuiApplication::clipboard()->setText(file + ending);
+      path->setFocus();
+      QTest::keyClick(path, Qt::Key_V, Qt::ControlModifier);
+    } else {
+      path->setText(file + ending);
+    }
+    QCOMPARE(path->text(), file);
+    // And the command takes it as the file it names.
+    Find<QLineEdit>("Edit2")->setText(QStringLiteral("1"));
+    Click("Button2");
+    QCOMPARE(dialogs_->file_dialogs, 0);
+    QCOMPARE(dialogs_->messages, QStringList{QStringLiteral("encrypt done,good luck today")});
   }
 
   void tabOrderFollowsTheTable() {
@@ -245,16 +341,20 @@ class WindowTest : public QObject {
     auto* box = Find<QComboBox>("ComboBox1");
     box->addItem(QStringLiteral("1"));
     box->setEditText(QStringLiteral("typed"));
-    form_->ClearChecksumItems();
+    form_->ShowChecksumLines({});
     QCOMPARE(box->count(), 0);
     QCOMPARE(box->currentText(), QStringLiteral("typed"));
-    form_->AddChecksumItem("2");
+    form_->ShowChecksumLines({"2"});
     QCOMPARE(box->currentText(), QStringLiteral("typed"));
     // Loaded lines replace the items; every byte of them comes back as it was.
     const std::vector<std::string> lines = {"-1", " 7 ", "\xff\xfe\x80"};
-    form_->SetChecksumItems(lines);
+    form_->ShowChecksumLines(lines);
     QCOMPARE(box->count(), 3);
-    QVERIFY(form_->ChecksumItems() == lines);
+    std::vector<std::string> items;
+    for (int i = 0; i < box->count(); ++i) {
+      items.push_back(box->itemText(i).toLatin1().toStdString());
+    }
+    QVERIFY(items == lines);
     QCOMPARE(box->currentText(), QStringLiteral("typed"));
   }
 
@@ -267,10 +367,10 @@ class WindowTest : public QObject {
       const LockHolder other(file);
       Click("Button2");
     }
-    QCOMPARE(
-        dialogs_->error_reports,
-        QStringList{QStringLiteral("Cannot open file \"%1\". Resource temporarily unavailable.")
-                        .arg(QString::fromStdString(file))});
+    QCOMPARE(dialogs_->error_reports,
+             QStringList{QStringLiteral("Cannot open file \"%1\". The process cannot access the "
+                                        "file because it is being used by another process.")
+                             .arg(QString::fromStdString(file))});
     QVERIFY(dialogs_->messages.isEmpty());
     QCOMPARE(ReadFile(file), PatternBytes(3000));
     Click("Button2");  // released now

@@ -17,7 +17,13 @@ namespace kestrune::testing {
 class RecordingFolderOpener final : public FolderOpener {
  public:
   QStringList opened;
-  void OpenFolder(const QString& folder) override { opened << folder; }
+  bool fails = false;  // as when no file browser can be started
+  void OpenFolder(const QString& folder, std::function<void()> failed) override {
+    opened << folder;
+    if (fails) {
+      failed();
+    }
+  }
 };
 
 class WindowUnderTest {

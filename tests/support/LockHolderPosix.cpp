@@ -9,7 +9,7 @@
 
 namespace kestrune::testing {
 
-LockHolder::LockHolder(const std::string& path) {
+LockHolder::LockHolder(const std::string& path, Hold hold) {
   int ready[2];
   int release[2];
   if (::pipe(ready) != 0 || ::pipe(release) != 0) {
@@ -23,7 +23,8 @@ LockHolder::LockHolder(const std::string& path) {
     ::close(ready[0]);
     ::close(release[1]);
     const int fd = ::open(path.c_str(), O_RDONLY);
-    const char status = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? 'y' : 'n';
+    const bool held = fd >= 0 && (hold == Hold::OpenOnly || ::flock(fd, LOCK_EX) == 0);
+    const char status = held ? 'y' : 'n';
     (void)!::write(ready[1], &status, 1);
     char ignored;
     (void)!::read(release[0], &ignored, 1);  // returns when the parent closes its end
@@ -36,7 +37,7 @@ LockHolder::LockHolder(const std::string& path) {
   const bool locked = ::read(ready[0], &status, 1) == 1 && status == 'y';
   ::close(ready[0]);
   if (!locked) {
-    throw std::runtime_error("the second process could not lock " + path);
+    throw std::runtime_error("the second process could not hold " + path);
   }
 }
 
@@ -44,6 +45,13 @@ LockHolder::~LockHolder() {
   ::close(release_fd_);
   int status = 0;
   ::waitpid(child_, &status, 0);
+}
+
+bool FileIsFree(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  const bool locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return locked;
 }
 
 }  // namespace kestrune::testing

@@ -1,0 +1,27 @@
+// One FILE through the shared command, and the line that tells what happened to it.
+#pragma once
+
+#include <string>
+
+#include "Arguments.h"
+#include "Terminal.h"
+
+namespace kestrune::cli {
+
+struct FileReport {
+  bool done = false;
+  std::string out;  // for standard output, with its line break; may be empty
+  std::string err;  // for standard error, with its line break; may be empty
+};
+
+struct FileRunSettings {
+  const Arguments& arguments;
+  const std::string& pass;
+  Terminal* terminal;  // null: questions count as No unless --yes
+  Interrupts& interrupts;
+  bool show_progress;
+};
+
+FileReport RunOnFile(const FileRunSettings& settings, const std::string& file);
+
+}  // namespace kestrune::cli

@@ -1,0 +1,126 @@
+#include "Run.h"
+
+#include <iostream>
+#include <optional>
+
+#include "Arguments.h"
+#include "Errors.h"
+#include "FilesRun.h"
+#include "Outcome.h"
+#include "PassNumber.h"
+#include "Status.h"
+#include "Texts.h"
+
+namespace kestrune::cli {
+namespace {
+
+constexpr int kAllDone = 0;
+constexpr int kNotAllDone = 1;
+constexpr int kUsage = 2;
+constexpr int kInterrupted = 130;
+
+int Fail(std::string_view text, int status) {
+  std::cerr << texts::Program << ": " << text << '\n';
+  return status;
+}
+
+int PrintHelp(const Arguments& arguments) {
+  if (arguments.version && !arguments.help) {
+    std::cout << texts::Version << '\n';
+  } else if (!arguments.verb) {
+    std::cout << texts::Usage << '\n' << texts::Help;
+  } else {
+    std::cout << (arguments.verb == Verb::Protect     ? texts::ProtectHelp
+                  : arguments.verb == Verb::Unprotect ? texts::UnprotectHelp
+                                                      : texts::StatusHelp);
+  }
+  return kAllDone;
+}
+
+// The pass from the descriptor given, or twice from the terminal without echo; or the exit
+// status with which the run ends.
+struct PassRead {
+  std::optional<std::string> pass;
+  int status = kUsage;
+};
+
+PassRead ReadPass(const Arguments& arguments, Terminal* terminal, Interrupts& interrupts) {
+  if (arguments.pass_fd) {
+    const auto pass = ReadLineFrom(*arguments.pass_fd);
+    return pass ? PassRead{pass} : PassRead{std::nullopt, Fail(texts::PassUnreadable, kUsage)};
+  }
+  if (terminal == nullptr) {
+    return {std::nullopt, Fail(texts::NoTerminalForPass, kUsage)};
+  }
+  std::cerr << texts::PassPrompt << std::flush;
+  const auto first = terminal->ReadLine(false, interrupts);
+  std::optional<std::string> second;
+  if (first) {
+    std::cerr << texts::PassAgainPrompt << std::flush;
+    second = terminal->ReadLine(false, interrupts);
+  }
+  if (interrupts.Arrived()) {
+    return {std::nullopt, kInterrupted};
+  }
+  if (!first || !second) {
+    return {std::nullopt, Fail(texts::PassUnreadable, kUsage)};
+  }
+  if (*first != *second) {
+    return {std::nullopt, Fail(texts::PassesDiffer, kUsage)};
+  }
+  return {first};
+}
+
+// The window's rules for the pass, with words where the window ends in silence.
+std::optional<int> RefusePass(const std::string& pass) {
+  switch (ParsePass(pass).status) {
+    case PassStatus::Empty:
+      return Fail(texts::EmptyPass, kUsage);
+    case PassStatus::NotDigits:
+      return Fail(texts::PassNotDigits, kUsage);
+    case PassStatus::OutOfRange:
+      return Fail(*ClosingMessage(Command::Protect, Result::PassOutOfRange), kUsage);
+    case PassStatus::Valid:
+      break;
+  }
+  return std::nullopt;
+}
+
+int RunCommand(const Arguments& arguments) {
+  Interrupts interrupts;
+  const std::unique_ptr<Terminal> terminal = Terminal::Open();
+  const PassRead read = ReadPass(arguments, terminal.get(), interrupts);
+  if (!read.pass) {
+    return read.status;
+  }
+  if (const auto refused = RefusePass(*read.pass)) {
+    return *refused;
+  }
+  const FilesRun run = RunFiles(arguments, *read.pass, terminal.get(), interrupts);
+  if (interrupts.Arrived()) {
+    return Fail(std::string(texts::Interrupted) + std::to_string(run.done) + " of " +
+                    std::to_string(arguments.files.size()) + " files done",
+                kInterrupted);
+  }
+  return run.done == arguments.files.size() ? kAllDone : kNotAllDone;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& words) {
+  const auto parsed = ParseArguments(words);
+  if (const auto* error = std::get_if<UsageError>(&parsed)) {
+    std::cerr << texts::Program << ": " << error->text << '\n' << texts::Usage;
+    return kUsage;
+  }
+  const Arguments& arguments = std::get<Arguments>(parsed);
+  if (arguments.help || arguments.version) {
+    return PrintHelp(arguments);
+  }
+  if (arguments.verb == Verb::Status) {
+    return RunStatus(arguments.files);
+  }
+  return RunCommand(arguments);
+}
+
+}  // namespace kestrune::cli

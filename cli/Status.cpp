@@ -1,0 +1,67 @@
+#include "Status.h"
+
+#include <cstdint>
+#include <iostream>
+
+#include "CRC.h"
+#include "ChecksumFile.h"
+#include "ChecksumRecord.h"
+#include "EscapedName.h"
+#include "FileState.h"
+#include "FileSystem.h"
+
+namespace kestrune::cli {
+namespace {
+
+std::string KindText(const FileState& state) {
+  switch (state.kind) {
+    case FileKind::Protected:
+      return "protected";
+    case FileKind::Released:
+      return "released";
+    case FileKind::NotProtected:
+      return "not protected";
+    case FileKind::TooSmall:
+      return "smaller than 2055 bytes";
+    case FileKind::NotRegular:
+      return "not a regular file";
+    case FileKind::Unreadable:
+      break;
+  }
+  return "cannot be read (" + SystemErrorText(state.error) + ")";
+}
+
+// The comparison that unprotect would make, when there is a checksum file.
+std::string ChecksumText(const std::string& path) {
+  const std::string checksum_file = ChecksumFileName(path);
+  if (!FileExists(checksum_file)) {
+    return {};
+  }
+  std::uint32_t crc = 0;
+  try {
+    if (GetFileCrc32(path, crc)) {
+      return RecordsChecksum(LoadLines(checksum_file), kestrune::ChecksumText(crc))
+                 ? ", checksum matches"
+                 : ", checksum differs";
+    }
+  } catch (const std::exception&) {
+    // the checksum file cannot be read either
+  }
+  return ", checksum cannot be computed";
+}
+
+}  // namespace
+
+int RunStatus(const std::vector<std::string>& files) {
+  bool all_read = true;
+  for (const std::string& file : files) {
+    const FileState state = ReadFileState(file);
+    const bool readable = state.kind != FileKind::Unreadable;
+    all_read = all_read && readable;
+    std::cout << EscapedName(file) << ": " << KindText(state)
+              << (readable && state.kind != FileKind::NotRegular ? ChecksumText(file) : "") << '\n';
+  }
+  return all_read ? 0 : 1;
+}
+
+}  // namespace kestrune::cli

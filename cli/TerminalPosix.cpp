@@ -1,0 +1,125 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "Terminal.h"
+
+namespace kestrune::cli {
+namespace {
+
+sigset_t HeldSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
+// Turns echo off for as long as it lives, whatever ends the read.
+class EchoOff {
+ public:
+  explicit EchoOff(int fd) : fd_(fd), saved_(::tcgetattr(fd, &old_) == 0) {
+    if (saved_) {
+      termios quiet = old_;
+      quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      quiet.c_lflag |= ECHONL;
+      ::tcsetattr(fd_, TCSANOW, &quiet);  // what was typed ahead stays
+    }
+  }
+  EchoOff(const EchoOff&) = delete;
+  EchoOff& operator=(const EchoOff&) = delete;
+  ~EchoOff() {
+    if (saved_) {
+      ::tcsetattr(fd_, TCSANOW, &old_);
+    }
+  }
+
+ private:
+  int fd_;
+  termios old_{};
+  bool saved_;
+};
+
+}  // namespace
+
+Interrupts::Interrupts() {
+  const sigset_t held = HeldSignals();
+  ::sigprocmask(SIG_BLOCK, &held, nullptr);
+  handle_ = ::signalfd(-1, &held, SFD_CLOEXEC | SFD_NONBLOCK);
+}
+
+Interrupts::~Interrupts() {
+  if (handle_ >= 0) {
+    ::close(handle_);
+  }
+}
+
+bool Interrupts::Arrived() {
+  signalfd_siginfo info{};
+  while (handle_ >= 0 && ::read(handle_, &info, sizeof info) == sizeof info) {
+    arrived_ = true;
+  }
+  return arrived_;
+}
+
+std::unique_ptr<Terminal> Terminal::Open() {
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  return fd < 0 ? nullptr : std::unique_ptr<Terminal>(new Terminal(fd, fd));
+}
+
+Terminal::~Terminal() {
+  ::close(in_);
+}
+
+void Terminal::Write(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(out_, text.data(), text.size());
+    if (n <= 0 && errno != EINTR) {
+      return;
+    }
+    text.remove_prefix(n > 0 ? static_cast<std::size_t>(n) : 0);
+  }
+}
+
+std::optional<std::string> Terminal::ReadLine(bool echo, Interrupts& interrupts) {
+  const std::unique_ptr<EchoOff> quiet = echo ? nullptr : std::make_unique<EchoOff>(in_);
+  std::string line;
+  for (;;) {
+    pollfd waits[2] = {{in_, POLLIN, 0}, {interrupts.handle_, POLLIN, 0}};
+    if (::poll(waits, interrupts.handle_ >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) {
+      return std::nullopt;
+    }
+    if (interrupts.Arrived()) {
+      return std::nullopt;
+    }
+    if (!(waits[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      continue;
+    }
+    char c = 0;
+    const ssize_t n = ::read(in_, &c, 1);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+      continue;
+    }
+    if (n <= 0) {
+      return std::nullopt;
+    }
+    if (c == '\n') {
+      return line;
+    }
+    if (c != '\r') {
+      line += c;
+    }
+  }
+}
+
+bool StandardErrorIsTerminal() {
+  return ::isatty(STDERR_FILENO) == 1;
+}
+
+}  // namespace kestrune::cli

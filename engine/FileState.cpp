@@ -1,0 +1,43 @@
+#include "FileState.h"
+
+#include <cerrno>
+
+#include "Bytes.h"
+#include "FileSystem.h"
+#include "Layout.h"
+
+namespace kestrune {
+namespace {
+
+bool NotRegular(const std::error_code& error) {
+  return error == std::errc::is_a_directory || error == std::errc::invalid_argument;
+}
+
+}  // namespace
+
+FileState ReadFileState(const std::string& path) {
+  std::error_code error;
+  const NativeFile file = NativeFile::Open(path, OpenMode::Read, error);
+  std::int64_t size = 0;
+  if (!error) {
+    error = file.Size(size);
+  }
+  if (error) {
+    return {NotRegular(error) ? FileKind::NotRegular : FileKind::Unreadable, error};
+  }
+  if (size < MinFileSize) {
+    return {FileKind::TooSmall, {}};
+  }
+  Bytes trailer(MarkerSize);
+  std::size_t done = 0;
+  error = file.ReadAt(size - MarkerSize, trailer.data(), trailer.size(), done);
+  if (error || done != trailer.size()) {
+    return {FileKind::Unreadable, error ? error : std::make_error_code(std::errc::io_error)};
+  }
+  if (Equals(trailer, ProtectedMarker)) {
+    return {FileKind::Protected, {}};
+  }
+  return {Equals(trailer, ReleasedMarker) ? FileKind::Released : FileKind::NotProtected, {}};
+}
+
+}  // namespace kestrune

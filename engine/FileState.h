@@ -1,0 +1,26 @@
+// What a file is, as far as its size and trailer tell, read without taking it.
+#pragma once
+
+#include <string>
+#include <system_error>
+
+namespace kestrune {
+
+enum class FileKind {
+  Protected,     // ends in "protect"
+  Released,      // ends in "noprote"
+  NotProtected,  // large enough, no trailer
+  TooSmall,      // under MinFileSize bytes
+  NotRegular,    // a folder, a device, a FIFO
+  Unreadable,    // missing, not permitted, in use, or failing to read
+};
+
+struct FileState {
+  FileKind kind;
+  std::error_code error;  // why, when Unreadable
+};
+
+// Opens the file for reading only, with no lock, and reads its size and last bytes.
+FileState ReadFileState(const std::string& path);
+
+}  // namespace kestrune

@@ -1,0 +1,128 @@
+#include "PieceCrcs.h"
+
+#include <algorithm>
+#include <new>
+
+#include "Crc32Backend.h"
+
+namespace kestrune {
+namespace {
+
+constexpr std::align_val_t kPageAlignment{4096};
+
+}  // namespace
+
+std::size_t FilePieces::Count() const {
+  const auto piece = static_cast<std::int64_t>(piece_size);
+  return static_cast<std::size_t>((size + piece - 1) / piece);
+}
+
+std::int64_t FilePieces::OffsetOf(std::size_t index) const {
+  return static_cast<std::int64_t>(index) * static_cast<std::int64_t>(piece_size);
+}
+
+std::size_t FilePieces::LengthOf(std::size_t index) const {
+  return static_cast<std::size_t>(std::min<std::int64_t>(size - OffsetOf(index), piece_size));
+}
+
+PieceBuffer::PieceBuffer(std::size_t size)
+    : data_(static_cast<std::uint8_t*>(::operator new(size, kPageAlignment))) {}
+
+void PieceBuffer::Deleter::operator()(std::uint8_t* data) const {
+  ::operator delete(data, kPageAlignment);
+}
+
+PieceCrcs::PieceCrcs(const FilePieces& pieces, std::size_t window)
+    : pieces_(pieces), window_(window), crcs_(pieces.Count()), ready_(pieces.Count()) {}
+
+bool PieceCrcs::Over() const {
+  return stop_ || failed_ || next_ == crcs_.size();
+}
+
+std::optional<std::size_t> PieceCrcs::Take() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return Over() || next_ < joined_ + window_; });
+  if (Over()) {
+    return std::nullopt;
+  }
+  return next_++;
+}
+
+std::optional<std::size_t> PieceCrcs::TakeIfInWindow() {
+  const std::lock_guard lock(mutex_);
+  if (Over() || next_ >= joined_ + window_) {
+    return std::nullopt;
+  }
+  return next_++;
+}
+
+bool PieceCrcs::Compute(std::size_t index, const PieceBuffer& buffer) {
+  const std::size_t wanted = pieces_.LengthOf(index);
+  std::size_t done = 0;
+  const bool read =
+      !pieces_.file.ReadAt(pieces_.OffsetOf(index), buffer.data(), wanted, done) && done == wanted;
+  if (read) {
+    crcs_[index] = detail::ConditionedCrc32(0, buffer.data(), wanted);
+  }
+  {
+    const std::lock_guard lock(mutex_);
+    ready_[index] = read;
+    failed_ = failed_ || !read;
+  }
+  changed_.notify_all();
+  return read;
+}
+
+std::size_t PieceCrcs::ReadyUpTo(std::size_t from) const {
+  const std::lock_guard lock(mutex_);
+  while (from < ready_.size() && ready_[from]) {
+    ++from;
+  }
+  return from;
+}
+
+void PieceCrcs::Joined(std::size_t count) {
+  {
+    const std::lock_guard lock(mutex_);
+    joined_ = count;
+  }
+  changed_.notify_all();
+}
+
+void PieceCrcs::WaitFor(std::size_t index) const {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return ready_[index] || failed_ || stop_; });
+}
+
+bool PieceCrcs::Failed() const {
+  const std::lock_guard lock(mutex_);
+  return failed_;
+}
+
+void PieceCrcs::Stop() {
+  {
+    const std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+}
+
+PieceCrcHelper::PieceCrcHelper(PieceCrcs& crcs)
+    : crcs_(crcs), buffer_(crcs.pieces().piece_size), thread_([this] {
+        for (auto index = crcs_.Take(); index && crcs_.Compute(*index, buffer_);
+             index = crcs_.Take()) {
+        }
+      }) {}
+
+PieceCrcHelper::~PieceCrcHelper() {
+  crcs_.Stop();
+  Finish();
+}
+
+void PieceCrcHelper::Finish() {
+  if (thread_.joinable()) {
+    thread_.join();
+  }
+}
+
+}  // namespace kestrune

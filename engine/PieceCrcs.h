@@ -1,0 +1,108 @@
+// A file cut into pieces of one size, and the CRC-32 of each piece on its own, taken piece
+// by piece by the threads that share the work. Two threads each reading and checksumming
+// their own pieces keep the data in the cache of the core that read it; one thread reading
+// for another that checksums makes the kernel's copy into memory the other core has just read
+// much slower (measured: 1.3 against 0.85 times the time of reading alone).
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "FileSystem.h"
+
+namespace kestrune {
+
+struct FilePieces {
+  const NativeFile& file;
+  std::int64_t size;
+  std::size_t piece_size;  // a multiple of 4096
+
+  std::size_t Count() const;
+  std::int64_t OffsetOf(std::size_t index) const;
+  std::size_t LengthOf(std::size_t index) const;
+};
+
+// One page-aligned buffer for a piece: the kernel copies into a buffer that is off by a few
+// bytes from a page boundary several times slower (measured: 2.6 against 10 GB/s).
+class PieceBuffer {
+ public:
+  explicit PieceBuffer(std::size_t size);  // throws std::bad_alloc
+  std::uint8_t* data() const { return data_.get(); }
+
+ private:
+  struct Deleter {
+    void operator()(std::uint8_t* data) const;
+  };
+  std::unique_ptr<std::uint8_t, Deleter> data_;
+};
+
+// The pieces' checksums, each piece taken by one of the threads sharing the work. No piece is
+// taken more than `window` pieces beyond those joined in order so far, so reading stays close
+// to what progress has reported.
+class PieceCrcs {
+ public:
+  // `pieces` must outlive this. Throws std::bad_alloc.
+  PieceCrcs(const FilePieces& pieces, std::size_t window);
+
+  const FilePieces& pieces() const { return pieces_; }
+
+  // The next piece no thread has taken yet: waits while the window is full. None when all are
+  // taken, when told to stop, or when a read failed.
+  std::optional<std::size_t> Take();
+  // The same without waiting; none as well when the window is full.
+  std::optional<std::size_t> TakeIfInWindow();
+  // Reads the piece whole through `buffer` and checksums it from the start. False, and
+  // Failed() from then on, when the read fails or the file ends early.
+  bool Compute(std::size_t index, const PieceBuffer& buffer);
+
+  // Where the pieces ready in order from `from` end.
+  std::size_t ReadyUpTo(std::size_t from) const;
+  std::uint32_t Crc(std::size_t index) const { return crcs_[index]; }  // once ready
+  // The joiner tells how many are joined, moving the window; waits for a piece taken by another.
+  void Joined(std::size_t count);
+  void WaitFor(std::size_t index) const;
+
+  bool Failed() const;
+  void Stop();
+
+ private:
+  bool Over() const;  // with mutex_ held
+
+  const FilePieces& pieces_;
+  const std::size_t window_;
+  std::vector<std::uint32_t> crcs_;  // written by the thread that took the piece, before ready_
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  std::vector<bool> ready_;
+  std::size_t next_ = 0;
+  std::size_t joined_ = 0;
+  bool failed_ = false;
+  bool stop_ = false;
+};
+
+// A thread of its own taking and computing pieces with a buffer of its own until none is left.
+class PieceCrcHelper {
+ public:
+  // Throws std::bad_alloc or std::system_error when the buffer or the thread cannot be had.
+  explicit PieceCrcHelper(PieceCrcs& crcs);
+  PieceCrcHelper(const PieceCrcHelper&) = delete;
+  PieceCrcHelper& operator=(const PieceCrcHelper&) = delete;
+  // Stops it after the piece it is reading, if any, and waits for it.
+  ~PieceCrcHelper();
+
+  // Waits until it took its last piece.
+  void Finish();
+
+ private:
+  PieceCrcs& crcs_;
+  const PieceBuffer buffer_;
+  std::thread thread_;  // last: starts once everything above exists
+};
+
+}  // namespace kestrune

@@ -1,0 +1,117 @@
+// The system boundary: the native file handle and the few file-system calls the engine makes.
+// One source per system implements it (FileSystemPosix.cpp, FileSystemWin32.cpp); nothing
+// else in the program calls the operating system for files.
+//
+// Paths are UTF-8 text (std::string) everywhere in the program; the Win32 source converts them
+// to UTF-16 at the system boundary.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <system_error>
+
+namespace kestrune {
+
+enum class OpenMode {
+  // Reading and writing, and no other program may use the file until it is closed: share mode
+  // 0 on Windows; on Linux an exclusive lock and, where the file system and the user's rights
+  // allow it, a write lease, which fails while any other descriptor on the file exists and
+  // tells when another program opens it later.
+  Exclusive,
+  // Reading and writing, other programs may read and write meanwhile; fails while another
+  // program holds the file exclusively.
+  SharedReadWrite,
+  // Reading only, other programs may read meanwhile.
+  Read,
+};
+
+#ifdef _WIN32
+using NativeHandle = void*;
+#else
+using NativeHandle = int;
+#endif
+
+// One open regular file. Non-copyable, noexcept moves; the destructor closes it, never throws
+// and ignores a failed close. Nothing here throws: every failure comes back as a
+// std::error_code in the system's category (or FileErrorCategory's), and a failed open gives a
+// file that is not open.
+class NativeFile {
+ public:
+  NativeFile() noexcept = default;
+  NativeFile(NativeFile&& other) noexcept;
+  NativeFile& operator=(NativeFile&& other) noexcept;
+  NativeFile(const NativeFile&) = delete;
+  NativeFile& operator=(const NativeFile&) = delete;
+  ~NativeFile() { Close(); }
+
+  // Opens an existing regular file. Never waits: not for a FIFO, a device or another program.
+  static NativeFile Open(const std::string& path, OpenMode mode, std::error_code& error) noexcept;
+  // Creates a file that must not exist yet, for writing; an existing file or link fails.
+  static NativeFile CreateNew(const std::string& path, std::error_code& error) noexcept;
+  // Opens for reading and writing the regular file at `path`, creating it when missing; a
+  // symbolic link there is not followed and fails.
+  static NativeFile OpenOrCreate(const std::string& path, std::error_code& error) noexcept;
+
+  bool IsOpen() const noexcept;
+
+  std::error_code Size(std::int64_t& size) const noexcept;
+  // Move up to `count` bytes at `offset`, retrying until all moved, the file ended or a call
+  // failed; `done` tells how many moved.
+  std::error_code ReadAt(std::int64_t offset, void* buffer, std::size_t count,
+                         std::size_t& done) const noexcept;
+  std::error_code WriteAt(std::int64_t offset, const void* buffer, std::size_t count,
+                          std::size_t& done) noexcept;
+  std::error_code Truncate(std::int64_t size) noexcept;
+  // Returns once everything written has reached the disk.
+  std::error_code Sync() noexcept;
+  // Tells the system that the file will be read once from start to end, so that it reads
+  // ahead further. Only a hint: nothing fails without it.
+  void AdviseSequentialReading() const noexcept;
+  // Releases the file and its lock; the file is closed whatever the result.
+  std::error_code Close() noexcept;
+
+  // False once the system has told that another program opened the file since it was opened
+  // Exclusive (a broken lease). Where no such notice exists, true.
+  bool HeldAlone() const noexcept;
+
+ private:
+  explicit NativeFile(NativeHandle handle, bool leased = false) noexcept
+      : handle_(handle), leased_(leased) {}
+
+#ifdef _WIN32
+  NativeHandle handle_ = nullptr;
+#else
+  NativeHandle handle_ = -1;
+#endif
+  bool leased_ = false;
+};
+
+// The program's own file errors, the same on every system.
+enum class FileError {
+  InUse = 1,                // another program has the file open
+  ChangedByAnotherProgram,  // another program opened or changed it while it was held
+};
+const std::error_category& FileErrorCategory() noexcept;
+std::error_code make_error_code(FileError error) noexcept;
+
+// True only for an existing regular file (links followed): not a folder, a FIFO, a device or
+// a dangling link.
+bool FileExists(const std::string& path) noexcept;
+
+// Removes the file if it can; reports nothing.
+void RemoveFileIfPossible(const std::string& path) noexcept;
+
+// Moves `from` over `to`, replacing it, and has the move on disk before it returns.
+std::error_code ReplaceFile(const std::string& from, const std::string& to) noexcept;
+
+// The system's text for an error, without trailing blanks, line breaks and full stops.
+std::string SystemErrorText(const std::error_code& error);
+
+// The path as messages show it: absolute, with the system's separators.
+std::string DisplayPath(const std::string& path);
+
+}  // namespace kestrune
+
+template <>
+struct std::is_error_code_enum<kestrune::FileError> : std::true_type {};

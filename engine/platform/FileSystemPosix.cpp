@@ -1,0 +1,293 @@
+// FileSystem.h over POSIX and Linux calls.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <utility>
+
+#include "FileErrors.h"
+#include "FileSystem.h"
+
+namespace kestrune {
+namespace {
+
+std::error_code LastError() noexcept {
+  return {errno, std::system_category()};
+}
+
+// "Would block" from an open, a lock or a lease means that another program holds the file.
+std::error_code OpenFailure(int error_number) noexcept {
+  if (error_number == EWOULDBLOCK || error_number == EAGAIN) {
+    return FileError::InUse;
+  }
+  return {error_number, std::system_category()};
+}
+
+template <typename Call>
+auto RetryOnInterrupt(Call call) noexcept {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+// The lease's break notice. Its default action would end the program, so a handler takes it:
+// it gives the lease up at once, so that the other program's open goes on without waiting for
+// the kernel's forced break, and the holder sees the loss through HeldAlone. Only
+// async-signal-safe calls here.
+constexpr int kLeaseSignal = SIGIO;
+
+void GiveUpBrokenLease(int, siginfo_t* info, void*) {
+  const int saved = errno;
+  if (info != nullptr && info->si_fd >= 0) {
+    ::fcntl(info->si_fd, F_SETLEASE, F_UNLCK);
+  }
+  errno = saved;
+}
+
+bool HandleLeaseBreaks() noexcept {
+  struct sigaction current {};
+  if (::sigaction(kLeaseSignal, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) &&
+      current.sa_sigaction == &GiveUpBrokenLease) {
+    return true;
+  }
+  struct sigaction action {};
+  action.sa_sigaction = &GiveUpBrokenLease;
+  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  return ::sigaction(kLeaseSignal, &action, nullptr) == 0;
+}
+
+enum class Lease { Taken, NotAvailable, InUse };
+
+// A write lease is refused while any other descriptor on the file exists. Where the file
+// system has no leases (EINVAL) or the user does not own the file (EACCES), the lock alone
+// must do, and the commands' checks before and after writing.
+Lease TakeWriteLease(int fd) noexcept {
+  if (!HandleLeaseBreaks() || ::fcntl(fd, F_SETSIG, kLeaseSignal) != 0) {
+    return Lease::NotAvailable;
+  }
+  if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+    return Lease::Taken;
+  }
+  return errno == EAGAIN || errno == EWOULDBLOCK ? Lease::InUse : Lease::NotAvailable;
+}
+
+// 0 for a regular file, EISDIR for a folder, EINVAL for any other kind, or fstat's errno.
+int RegularFileError(int fd) noexcept {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    return errno;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    return EISDIR;
+  }
+  return S_ISREG(info.st_mode) ? 0 : EINVAL;
+}
+
+int OpenFlags(OpenMode mode) noexcept {
+  return mode == OpenMode::Read ? O_RDONLY : O_RDWR;
+}
+
+// O_NONBLOCK kept the open from waiting on a FIFO, a device or a lease; reads and writes
+// of the regular file are then made without it.
+int ClearNonBlocking(int fd) noexcept {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : errno;
+}
+
+int LockFor(OpenMode mode, int fd) noexcept {
+  if (mode == OpenMode::Read) {
+    return 0;
+  }
+  const int operation = (mode == OpenMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+  return RetryOnInterrupt([&] { return ::flock(fd, operation); }) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+NativeFile::NativeFile(NativeFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), leased_(std::exchange(other.leased_, false)) {}
+
+NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, -1);
+    leased_ = std::exchange(other.leased_, false);
+  }
+  return *this;
+}
+
+NativeFile NativeFile::Open(const std::string& path, OpenMode mode,
+                            std::error_code& error) noexcept {
+  const int fd = RetryOnInterrupt(
+      [&] { return ::open(path.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+  if (fd < 0) {
+    error = OpenFailure(errno);
+    return {};
+  }
+  NativeFile file(fd);
+  int failure = RegularFileError(fd);
+  if (failure == 0) {
+    failure = LockFor(mode, fd);
+  }
+  if (failure == 0 && mode == OpenMode::Exclusive) {
+    const Lease lease = TakeWriteLease(fd);
+    failure = lease == Lease::InUse ? EWOULDBLOCK : 0;
+    file.leased_ = lease == Lease::Taken;
+  }
+  if (failure == 0) {
+    failure = ClearNonBlocking(fd);
+  }
+  if (failure != 0) {
+    error = OpenFailure(failure);
+    return {};
+  }
+  error.clear();
+  return file;
+}
+
+NativeFile NativeFile::CreateNew(const std::string& path, std::error_code& error) noexcept {
+  const int fd = RetryOnInterrupt(
+      [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+  if (fd < 0) {
+    error = LastError();
+    return {};
+  }
+  error.clear();
+  return NativeFile(fd);
+}
+
+NativeFile NativeFile::OpenOrCreate(const std::string& path, std::error_code& error) noexcept {
+  const int fd = RetryOnInterrupt([&] {
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  });
+  if (fd < 0) {
+    error = LastError();
+    return {};
+  }
+  NativeFile file(fd);
+  int failure = RegularFileError(fd);
+  if (failure == 0) {
+    failure = ClearNonBlocking(fd);
+  }
+  if (failure != 0) {
+    error = {failure, std::system_category()};
+    return {};
+  }
+  error.clear();
+  return file;
+}
+
+bool NativeFile::IsOpen() const noexcept {
+  return handle_ >= 0;
+}
+
+std::error_code NativeFile::Size(std::int64_t& size) const noexcept {
+  struct stat info {};
+  if (::fstat(handle_, &info) != 0) {
+    return LastError();
+  }
+  size = info.st_size;
+  return {};
+}
+
+std::error_code NativeFile::ReadAt(std::int64_t offset, void* buffer, std::size_t count,
+                                   std::size_t& done) const noexcept {
+  auto* bytes = static_cast<char*>(buffer);
+  done = 0;
+  while (done < count) {
+    const ssize_t n = RetryOnInterrupt([&] {
+      return ::pread(handle_, bytes + done, count - done,
+                     static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    });
+    if (n < 0) {
+      return LastError();
+    }
+    if (n == 0) {
+      break;  // the end of the file
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+std::error_code NativeFile::WriteAt(std::int64_t offset, const void* buffer, std::size_t count,
+                                    std::size_t& done) noexcept {
+  const auto* bytes = static_cast<const char*>(buffer);
+  done = 0;
+  while (done < count) {
+    const ssize_t n = RetryOnInterrupt([&] {
+      return ::pwrite(handle_, bytes + done, count - done,
+                      static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    });
+    if (n < 0) {
+      return LastError();
+    }
+    if (n == 0) {
+      return {ENOSPC, std::system_category()};
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+std::error_code NativeFile::Truncate(std::int64_t size) noexcept {
+  if (RetryOnInterrupt([&] { return ::ftruncate(handle_, static_cast<off_t>(size)); }) != 0) {
+    return LastError();
+  }
+  return {};
+}
+
+std::error_code NativeFile::Sync() noexcept {
+  return ::fsync(handle_) == 0 ? std::error_code() : LastError();
+}
+
+void NativeFile::AdviseSequentialReading() const noexcept {
+  ::posix_fadvise(handle_, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+// Linux releases the descriptor even when close fails, so it must not be retried.
+std::error_code NativeFile::Close() noexcept {
+  if (handle_ < 0) {
+    return {};
+  }
+  const int result = ::close(std::exchange(handle_, -1));
+  leased_ = false;
+  return result == 0 ? std::error_code() : LastError();
+}
+
+bool NativeFile::HeldAlone() const noexcept {
+  // While a break is pending the kernel already reports the lease it is breaking to.
+  return !leased_ || ::fcntl(handle_, F_GETLEASE) == F_WRLCK;
+}
+
+bool FileExists(const std::string& path) noexcept {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void RemoveFileIfPossible(const std::string& path) noexcept {
+  ::unlink(path.c_str());
+}
+
+std::error_code ReplaceFile(const std::string& from, const std::string& to) noexcept {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : LastError();
+}
+
+std::string SystemErrorText(const std::error_code& error) {
+  return TrimErrorText(error.message());
+}
+
+std::string DisplayPath(const std::string& path) {
+  std::error_code ignored;
+  const auto absolute = std::filesystem::absolute(path, ignored);
+  return absolute.empty() ? path : absolute.string();
+}
+
+}  // namespace kestrune

@@ -1,0 +1,94 @@
+#!/bin/sh
+# Cross-builds the engine, the commands, their tests and kestrune-bench for 64-bit Windows with
+# mingw-w64, into build-windows-tests/ (or $KESTRUNE_WINDOWS_TEST_DIR), and runs the tests under
+# Wine in a Wine prefix of that folder. The window is not built (KESTRUNE_UI=OFF). Installs what
+# is missing (apt, as root or through sudo).
+set -eu
+cd "$(dirname "$0")/.."
+source_dir="$(pwd)"
+build_dir="${KESTRUNE_WINDOWS_TEST_DIR:-build-windows-tests}"
+mkdir -p "$build_dir"
+build_dir="$(cd "$build_dir" && pwd)"
+jobs="$(nproc)"
+
+# mingw-w64 (the POSIX-threads variant, for std::thread), Wine, zlib for Windows and the
+# sources of GoogleTest, built here for Windows.
+scripts/install-deps.sh cmake make pkg-config g++-mingw-w64-x86-64-posix wine wine64 \
+  libz-mingw-w64-dev googletest
+
+toolchain="$source_dir/cmake/mingw-w64-x86_64.cmake"
+# Everything linked statically, the mingw-w64 runtime and winpthread included, so that the
+# programs run under Wine without any DLL beside them.
+static="-static -static-libgcc -static-libstdc++"
+
+gtest_prefix="$build_dir/googletest"
+if [ ! -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
+  cmake -S /usr/src/googletest -B "$build_dir/googletest-build" -G "Unix Makefiles" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF \
+    -DINSTALL_GTEST=ON -DCMAKE_INSTALL_PREFIX="$gtest_prefix" >/dev/null
+  cmake --build "$build_dir/googletest-build" --parallel "$jobs" >/dev/null
+  cmake --install "$build_dir/googletest-build" >/dev/null
+fi
+
+# Wine runs as a user without root's privileges: as root, Wine's read-only attribute (a file
+# mode without write permission) would keep nothing out. Its prefix, made once, and its home
+# are in the build folder.
+wine_home="$build_dir/wine"
+mkdir -p "$wine_home"
+if [ "$(id -u)" -eq 0 ]; then
+  chown nobody:nogroup "$wine_home"
+  as_wine_user="runuser -u nobody --"
+else
+  as_wine_user=""
+fi
+emulator="$build_dir/run-under-wine"
+{
+  echo '#!/bin/sh'
+  echo '# Runs a program with the environment of the build'"'"'s own Wine.'
+  echo "exec $as_wine_user env HOME='$wine_home' WINEPREFIX='$wine_home/prefix' WINEDEBUG=-all \\"
+  echo "  WINEDLLOVERRIDES='mscoree,mshtml=' \"\$@\""
+} >"$emulator"
+chmod +x "$emulator"
+
+# The tests are listed under Wine when ctest runs them (DISCOVERY_MODE PRE_TEST), so the
+# build itself never starts Wine.
+cmake -S . -B "$build_dir/kestrune" -G "Unix Makefiles" \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_PREFIX_PATH="$gtest_prefix" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator;wine" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_EXE_LINKER_FLAGS="$static" \
+  -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a \
+  -DKESTRUNE_CRC_BACKEND=zlib \
+  -DKESTRUNE_UI=OFF -DKESTRUNE_WERROR=ON >/dev/null
+cmake --build "$build_dir/kestrune" --parallel "$jobs" \
+  --target engine_tests commands_tests kestrune-hold-file kestrune-bench kestrune-cli
+
+# One wineserver for every test, kept between them, and ended with the script. Wine's own
+# services are started here, their output away from ctest's pipes: started by a test, they
+# would keep its output open and ctest would wait for it until the timeout.
+trap '"$emulator" wineserver -k 2>/dev/null || true' EXIT
+if [ ! -f "$wine_home/prefix/system.reg" ]; then
+  "$emulator" wineboot -i >/dev/null 2>&1
+fi
+"$emulator" wineserver -k 2>/dev/null || true  # the one of wineboot, or of an earlier run
+"$emulator" wineserver -w
+"$emulator" wineserver -p 60
+"$emulator" wineboot >/dev/null 2>&1
+
+ctest --test-dir "$build_dir/kestrune" --output-on-failure --timeout 300 -j "$jobs" "$@"
+
+# The terminal front end as a Windows program: a file protected and its status read, the pass
+# from standard input.
+cli_dir="$wine_home/cli-check"
+rm -rf "$cli_dir"
+mkdir -p "$cli_dir"
+head -c 3000 /dev/zero >"$cli_dir/data.bin"
+chmod -R a+rwX "$cli_dir"
+cli="$build_dir/kestrune/cli/kestrune-cli.exe"
+echo 42 | "$emulator" wine "$cli" protect --checksum --pass-fd 0 'Z:'"$cli_dir/data.bin" |
+  tr -d '\r' | grep -q ': protected$' || { echo "kestrune-cli.exe did not protect" >&2; exit 1; }
+"$emulator" wine "$cli" status 'Z:'"$cli_dir/data.bin" | tr -d '\r' |
+  grep -q ': protected, checksum matches$' || { echo "kestrune-cli.exe status" >&2; exit 1; }
+[ "$(tail -c 7 "$cli_dir/data.bin")" = protect ] || { echo "no trailer" >&2; exit 1; }
+echo "kestrune-cli.exe protects and reads a file under Wine"

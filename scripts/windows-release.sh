@@ -1,0 +1,226 @@
+#!/bin/sh
+# Builds the Windows release of Kestrune on Debian 12 with mingw-w64, and checks it under wine:
+#   1. installs what is missing (apt, as root or through sudo), with Debian's source lines;
+#   2. builds Qt (qtbase) for Windows from Debian's qt6-base source, once, into build-qt-mingw/;
+#   3. builds GoogleTest for Windows (build-qt-mingw/googletest), then kestrune.exe and the
+#      tests into build-windows/;
+#   4. packs build-windows/kestrune-VERSION-win64.zip (kestrune.exe, kestrune-cli.exe and every
+#      DLL they need) and the installer build-windows/kestrune-VERSION-win64.exe (CPack, NSIS);
+#   5. runs the window tests under wine, starts the zipped program under wine on Xvfb,
+#      protects and unprotects a file through its window and compares the bytes with what the
+#      Linux build's kestrune-cli writes (built into build-windows/linux-cli), and installs,
+#      starts and uninstalls with the installer (scripts/windows-window-check.sh).
+# "scripts/windows-release.sh deps|qt|build|package|check" runs one stage (and what it needs
+# that is not there yet); no argument runs them all.
+set -eu
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+
+triplet=x86_64-w64-mingw32
+toolchain="$root/cmake/mingw-w64-x86_64.cmake"
+qt_dir="$root/build-qt-mingw"
+qt_prefix="$qt_dir/qt6"
+gtest_prefix="$qt_dir/googletest"
+build_dir="$root/build-windows"
+jobs="$(nproc)"
+
+packages="cmake ninja-build pkg-config dpkg-dev g++ zlib1g-dev qt6-base-dev qt6-base-dev-tools
+googletest g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 nsis zip unzip icoutils
+xvfb xdotool fonts-dejavu-core fonts-urw-base35 imagemagick"
+
+# Runs a command as root: directly, or through sudo.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    echo "needs root or sudo: $*" >&2
+    exit 1
+  fi
+}
+
+# Adds Debian's source lines (the same mirror as the binary ones) and installs what is missing.
+deps() {
+  sources=/etc/apt/sources.list.d/kestrune-deb-src.sources
+  uri="$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources)"
+  wanted="Types: deb-src
+URIs: ${uri:-http://deb.debian.org/debian}
+Suites: bookworm
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
+  if [ "$(cat "$sources" 2>/dev/null)" != "$wanted" ]; then
+    echo "Adding $sources"
+    printf '%s\n' "$wanted" | as_root tee "$sources" >/dev/null
+    as_root apt-get update -q
+  fi
+  # shellcheck disable=SC2086
+  scripts/install-deps.sh $packages
+}
+
+# Builds Core, Gui, Widgets, Test and their plugins (windows, offscreen, the Windows style)
+# from the source of the very qt6-base that provides the build machine's Qt (the cross build
+# runs its moc, rcc and uic), and installs them into build-qt-mingw/qt6. Skipped once done.
+qt() {
+  stamp="$qt_prefix/kestrune-qt-version"
+  host_version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
+  if [ "$(cat "$stamp" 2>/dev/null)" = "$host_version" ]; then
+    return 0
+  fi
+  log="$qt_dir/qt-build.log"
+  mkdir -p "$qt_dir/source"
+  echo "Building Qt $host_version for Windows ($jobs jobs), output in $log"
+  started="$(date +%s)"
+  source_dir="$(find "$qt_dir/source" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)"
+  if [ -z "$source_dir" ]; then
+    (cd "$qt_dir/source" && apt-get source -q "qt6-base=$host_version") >"$log" 2>&1
+    source_dir="$(find "$qt_dir/source" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)"
+  fi
+  # The +dfsg source has no src/3rdparty/wintab, so no tablet events. The build machine's
+  # Qt provides the tools; its libexec is Debian's /usr/lib/qt6/libexec.
+  rm -rf "$qt_dir/build"
+  if ! {
+    cmake -S "$source_dir" -B "$qt_dir/build" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+      -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
+      -DQT_HOST_PATH=/usr \
+      -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+      -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+      -DBUILD_WITH_PCH=OFF \
+      -DINPUT_opengl=desktop \
+      -DFEATURE_tabletevent=OFF \
+      -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF \
+      -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF \
+      -DFEATURE_system_zlib=OFF &&
+      cmake --build "$qt_dir/build" --parallel "$jobs" &&
+      cmake --install "$qt_dir/build"
+  } >>"$log" 2>&1; then
+    tail -n 60 "$log" >&2
+    echo "The Qt build failed; see $log" >&2
+    exit 1
+  fi
+  seconds=$(($(date +%s) - started))
+  echo "Qt built in ${seconds} s on $jobs cores" | tee "$qt_dir/qt-build-time.txt"
+  printf '%s\n' "$host_version" >"$stamp"
+}
+
+# Builds GoogleTest for Windows from Debian's sources of it, which the test programs link
+# statically, into build-qt-mingw/googletest. Skipped once done.
+googletest() {
+  stamp="$gtest_prefix/kestrune-googletest-version"
+  version="$(dpkg-query -W -f='${Version}' googletest)"
+  if [ "$(cat "$stamp" 2>/dev/null)" = "$version" ]; then
+    return 0
+  fi
+  echo "Building GoogleTest $version for Windows"
+  rm -rf "$qt_dir/googletest-build"
+  cmake -S /usr/src/googletest -B "$qt_dir/googletest-build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$gtest_prefix" >"$qt_dir/googletest-build.log"
+  cmake --build "$qt_dir/googletest-build" --parallel "$jobs" >>"$qt_dir/googletest-build.log"
+  cmake --install "$qt_dir/googletest-build" >>"$qt_dir/googletest-build.log"
+  printf '%s\n' "$version" >"$stamp"
+}
+
+# Configures and builds kestrune.exe (and the window tests) against the Qt built above.
+build() {
+  cmake -S . -B "$build_dir" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_PREFIX_PATH="$qt_prefix;$gtest_prefix" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DKESTRUNE_WERROR=ON
+  cmake --build "$build_dir" --parallel "$jobs"
+}
+
+# The zip and the installer; what goes in them, the DLLs included, is in
+# packaging/windows/CMakeLists.txt.
+package() {
+  (cd "$build_dir" && cpack -G "ZIP;NSIS")
+  name="$(package_name)"
+  for dll in Qt6Core Qt6Gui Qt6Widgets platforms/qwindows libstdc++-6 libgcc_s_seh-1 \
+    libwinpthread-1; do
+    if ! unzip -l "$build_dir/$name.zip" | grep -q " $name/$dll.dll\$"; then
+      echo "$name.zip lacks $dll.dll" >&2
+      exit 1
+    fi
+  done
+  for program in kestrune kestrune-cli; do
+    if ! unzip -l "$build_dir/$name.zip" | grep -q " $name/$program.exe\$"; then
+      echo "$name.zip lacks $program.exe" >&2
+      exit 1
+    fi
+  done
+  unzip -l "$build_dir/$name.zip"
+}
+
+# The project's version, as configured.
+project_version() {
+  sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt"
+}
+
+# kestrune-VERSION-win64, the name of both packages.
+package_name() {
+  echo "kestrune-$(project_version)-win64"
+}
+
+# A Unix folder as wine names it (wine's Z: drive is /).
+wine_path() {
+  printf 'Z:%s\n' "$1" | sed 's|/|\\|g'
+}
+
+# Protects a file of random bytes through the window under wine, and expects what the Linux
+# kestrune-cli (the engine and commands alone, built here) makes of the same bytes and pass.
+roundtrip() {
+  linux_dir="$build_dir/linux-cli"
+  cmake -S . -B "$linux_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_WERROR=ON \
+    -DKESTRUNE_UI=OFF -DBUILD_TESTING=OFF >"$build_dir/linux-cli.log"
+  cmake --build "$linux_dir" --target kestrune-cli >>"$build_dir/linux-cli.log"
+  data_dir="$build_dir/roundtrip"
+  rm -rf "$data_dir"
+  mkdir -p "$data_dir"
+  head -c 100000 /dev/urandom >"$data_dir/data.bin"
+  cp "$data_dir/data.bin" "$data_dir/protected.bin"
+  pass=1234567890123
+  printf '%s\n' "$pass" |
+    "$linux_dir/cli/kestrune-cli" protect --pass-fd 0 "$data_dir/protected.bin"
+  scripts/windows-window-check.sh roundtrip "$1" "$data_dir/data.bin" "$pass" \
+    "$data_dir/protected.bin"
+}
+
+# Runs the window tests (the test programs that use Qt Test) under wine, finding the Qt and
+# compiler DLLs where they were built; then unpacks the zip and starts the program in it under
+# wine on Xvfb (all it needs must be in the zip), and protects and unprotects a file through
+# its window; then installs with the installer, starts the installed program, and uninstalls.
+check() {
+  gcc_dir="$(dirname "$("$triplet-g++-posix" -print-libgcc-file-name)")"
+  window_tests=""
+  for test in "$build_dir"/tests/*.exe; do
+    if "$triplet-objdump" -p "$test" | grep -q "DLL Name: Qt6Test.dll"; then
+      window_tests="$window_tests $test"
+    fi
+  done
+  dll_dirs="$(wine_path "$qt_prefix/bin");$(wine_path "$gcc_dir")"
+  dll_dirs="$dll_dirs;$(wine_path "/usr/$triplet/lib")"
+  # shellcheck disable=SC2086
+  WINEPATH="$dll_dirs" scripts/windows-window-check.sh tests $window_tests
+  name="$(package_name)"
+  rm -rf "$build_dir/unpacked"
+  unzip -q "$build_dir/$name.zip" -d "$build_dir/unpacked"
+  scripts/windows-window-check.sh window "$build_dir/unpacked/$name/kestrune.exe" \
+    "Kestrune $(project_version)"
+  roundtrip "$build_dir/unpacked/$name/kestrune.exe"
+  scripts/windows-window-check.sh installer "$build_dir/$name.exe" "Kestrune $(project_version)"
+}
+
+# Each stage runs what it needs first. Plain lines, not "a && b": set -e is off inside a
+# function that is part of an && list.
+case "${1:-all}" in
+  deps) deps ;;
+  qt) deps; qt ;;
+  build) deps; qt; googletest; build ;;
+  package) deps; qt; googletest; build; package ;;
+  check | all) deps; qt; googletest; build; package; check ;;
+  *) echo "usage: $0 [deps|qt|build|package|check]" >&2; exit 2 ;;
+esac

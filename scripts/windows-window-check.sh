@@ -1,0 +1,289 @@
+#!/bin/sh
+# Checks the Windows build under wine, in the wine prefix $WINEPREFIX (build-windows/wineprefix
+# unless set), made on first use:
+#   scripts/windows-window-check.sh tests TEST.exe...
+#       runs each Qt Test program on the offscreen platform; any failure fails the check;
+#   scripts/windows-window-check.sh window PROGRAM.exe CAPTION
+#       starts the program on the windows platform on a private Xvfb display and waits for a
+#       window with exactly that caption;
+#   scripts/windows-window-check.sh installer SETUP.exe CAPTION
+#       installs with the installer, checks the installed program's window as above, then
+#       uninstalls;
+#   scripts/windows-window-check.sh roundtrip PROGRAM.exe DATA PASS PROTECTED
+#       starts the program with a copy of DATA on its command line, protects it with PASS
+#       through the window, as a user does with the keyboard, and finds it equal to
+#       PROTECTED; then unprotects it and finds DATA followed by "noprote".
+# Wine finds a program's DLLs beside it (its platform plugins in platforms/) or in the folders
+# of $WINEPATH (Windows paths, separated by ";").
+# Whatever the check starts (Xvfb, wineserver, the program) is ended when it ends, also on
+# failure; a check that fails on Xvfb leaves a screenshot of it in $KESTRUNE_SHOT_DIR
+# (build-windows unless set).
+set -eu
+root="$(cd "$(dirname "$0")/.." && pwd)"
+export WINEPREFIX="${WINEPREFIX:-$root/build-windows/wineprefix}"
+export WINEARCH=win64
+# No messages from wine itself, and no offer to install Mono or Gecko.
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+seconds="${KESTRUNE_WINE_SECONDS:-120}"
+shot_dir="${KESTRUNE_SHOT_DIR:-$root/build-windows}"
+
+xvfb_pid=""
+program_pid=""
+work=""
+cleanup() {
+  status=$?
+  if [ "$status" -ne 0 ] && [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+    mkdir -p "$shot_dir"
+    if import -window root "$shot_dir/wine-failure.png" 2>/dev/null; then
+      echo "the screen at the failure: $shot_dir/wine-failure.png" >&2
+    fi
+  fi
+  if [ -n "$program_pid" ]; then
+    kill "$program_pid" 2>/dev/null || true
+  fi
+  wineserver -k 2>/dev/null || true
+  # wineserver -k returns at once; wait until the server has gone.
+  wineserver -w 2>/dev/null || true
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  if [ -n "$work" ]; then
+    rm -rf "$work"
+  fi
+}
+trap cleanup EXIT
+trap 'exit 1' HUP INT TERM
+
+# Wine does not hand the QT_* variables of the Unix environment to a Windows program: they go
+# in the prefix's registry environment. Without a console Qt logs, and Qt Test reports, with
+# OutputDebugString, which wine shows nowhere: QT_FORCE_STDERR_LOGGING sends both to stderr
+# and stdout.
+set_qt_environment() {
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    echo "Making the wine prefix $WINEPREFIX"
+    wineboot --init 2>/dev/null
+    wineserver -w
+  fi
+  wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d "$1" /f >/dev/null
+  wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /d 1 /f >/dev/null
+  wine reg add 'HKCU\Environment' /v QTEST_FUNCTION_TIMEOUT /d 30000 /f >/dev/null
+  # The program then starts a wine of its own, with this environment and this display.
+  wineserver -w
+}
+
+run_tests() {
+  if [ $# -eq 0 ]; then
+    echo "no test to run" >&2
+    return 1
+  fi
+  set_qt_environment offscreen
+  # The offscreen platform reads fonts from one folder only; wine's prefix has none. The
+  # window asks for Nimbus Sans (as wide as Arial), as on Linux, where the tests measure it.
+  font_dir='Z:\usr\share\fonts\opentype\urw-base35'
+  wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d "$font_dir" /f >/dev/null
+  wineserver -w
+  failed=""
+  for test in "$@"; do
+    echo "== $(basename "$test") under wine"
+    if ! timeout "$seconds" wine "$test"; then
+      failed="$failed $(basename "$test")"
+    fi
+  done
+  if [ -n "$failed" ]; then
+    echo "failed under wine:$failed" >&2
+    return 1
+  fi
+  echo "every test passed under wine"
+}
+
+# Starts Xvfb on a free display and waits until it takes clients.
+start_xvfb() {
+  work="$(mktemp -d)"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  tries=0
+  until [ -s "$work/display" ]; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+      cat "$work/xvfb.log" >&2
+      echo "Xvfb did not start" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+  DISPLAY=":$(cat "$work/display")"
+  export DISPLAY
+}
+
+check_window() {
+  program="$1"
+  caption="$2"
+  start_xvfb
+  set_qt_environment windows
+  echo "== $(basename "$program") under wine on $DISPLAY"
+  (cd "$(dirname "$program")" && exec wine "$(basename "$program")") >"$work/program.log" 2>&1 &
+  program_pid=$!
+  waited=0
+  until window="$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -n 1)" &&
+    [ -n "$window" ]; do
+    waited=$((waited + 1))
+    if [ "$waited" -gt "$seconds" ] || ! kill -0 "$program_pid" 2>/dev/null; then
+      cat "$work/program.log" >&2
+      echo "no window \"$caption\" within $waited s" >&2
+      return 1
+    fi
+    sleep 1
+  done
+  echo "window \"$(xdotool getwindowname "$window")\" shown after about $waited s," \
+    "$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')"
+}
+
+# Installs silently, finds the programs, the Start-menu entry and the uninstaller, checks the
+# installed program's window and that kestrune-cli.exe runs with the DLLs beside it, then
+# uninstalls and finds them gone.
+check_installer() {
+  installed="$WINEPREFIX/drive_c/Program Files/Kestrune"
+  menu_entry="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kestrune"
+  menu_entry="$menu_entry/Kestrune.lnk"
+  set_qt_environment windows
+  echo "== installing with $(basename "$1") under wine"
+  timeout "$seconds" wine "$1" /S
+  wineserver -w
+  for file in "$installed/kestrune.exe" "$installed/kestrune-cli.exe" "$installed/Uninstall.exe" \
+    "$menu_entry"; do
+    if [ ! -f "$file" ]; then
+      echo "the installer made no $file" >&2
+      return 1
+    fi
+  done
+  if ! timeout "$seconds" wine "$installed/kestrune-cli.exe" --version | grep -q '^kestrune-cli'
+  then
+    echo "the installed kestrune-cli.exe does not run" >&2
+    return 1
+  fi
+  check_window "$installed/kestrune.exe" "$2"
+  kill "$program_pid" 2>/dev/null || true
+  program_pid=""
+  wineserver -k
+  wineserver -w
+  echo "== uninstalling"
+  # The uninstaller runs a copy of itself and returns at once; wineserver -w waits for it.
+  timeout "$seconds" wine 'C:\Program Files\Kestrune\Uninstall.exe' /S
+  wineserver -w
+  if [ -e "$installed/kestrune.exe" ] || [ -e "$installed/kestrune-cli.exe" ] ||
+    [ -e "$menu_entry" ]; then
+    echo "the uninstaller left a program in $installed or $menu_entry" >&2
+    return 1
+  fi
+  echo "installed, started and uninstalled"
+}
+
+# A Unix path as wine names it (its Z: drive is /).
+wine_path() {
+  printf 'Z:%s\n' "$1" | sed 's|/|\\|g'
+}
+
+# Prints the first visible window whose caption matches the pattern (xdotool's regular
+# expression, in any case), waiting for it up to $seconds; prints nothing if none came.
+wait_window() {
+  timeout "$seconds" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+}
+
+# Waits up to $seconds until the window is no longer shown with a caption matching the pattern.
+wait_gone() {
+  tries=0
+  while xdotool search --onlyvisible --name "$2" 2>/dev/null | grep -qx "$1"; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt $((seconds * 10)) ]; then
+      echo "the window \"$2\" is still shown after $seconds s" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
+# Gives the window the keyboard and presses the keys (xdotool's names) in turn.
+press() {
+  target="$1"
+  shift
+  xdotool windowfocus --sync "$target"
+  xdotool key --delay 100 "$@"
+}
+
+# Answers the message box or question with the pattern's caption with Enter (its default
+# button: OK, or Yes) and waits until it has gone.
+answer() {
+  box="$(wait_window "$1")"
+  if [ -z "$box" ]; then
+    echo "no window \"$1\" within $seconds s" >&2
+    return 1
+  fi
+  press "$box" Return
+  wait_gone "$box" "$1"
+}
+
+# Waits until the main window's caption tells the outcome, then compares the file.
+expect_file() {
+  if [ -z "$(wait_window "$1")" ]; then
+    echo "the window's caption never became \"$1\"" >&2
+    return 1
+  fi
+  if ! cmp "$2" "$3"; then
+    echo "$2 is not as $3 after \"$1\"" >&2
+    return 1
+  fi
+}
+
+# Protects and unprotects a copy of the data through the window. The window starts with the
+# file in the path box, the count of files as its caption and the keyboard in the path box;
+# the tab order is path box, "browser...", "Protect!", pass box, "UnProtect!". Each command
+# ends with a message box captioned with the program's name ("kestrune"); unprotecting first
+# asks the question captioned "Information".
+check_roundtrip() {
+  program="$1"
+  pass="$3"
+  start_xvfb
+  set_qt_environment windows
+  cp "$2" "$work/data.bin"
+  { cat "$2"; printf noprote; } >"$work/released.bin"
+  printf '== protecting and unprotecting %s through the window\n' "$(wine_path "$work/data.bin")"
+  (cd "$(dirname "$program")" && exec wine "$(basename "$program")" \
+    "$(wine_path "$work/data.bin")") >"$work/program.log" 2>&1 &
+  program_pid=$!
+  window="$(wait_window '^1$')"
+  if [ -z "$window" ]; then
+    cat "$work/program.log" >&2
+    echo "no window \"1\" within $seconds s" >&2
+    return 1
+  fi
+  # To the pass box, the pass, back to "Protect!", pressed.
+  press "$window" Tab Tab Tab
+  xdotool type --delay 100 "$pass"
+  press "$window" shift+Tab space
+  answer '^kestrune$'
+  expect_file '^encrypt ok$' "$work/data.bin" "$4"
+  echo "protected as on Linux"
+  # From "Protect!" past the pass box to "UnProtect!", pressed; then Yes.
+  press "$window" Tab Tab space
+  answer '^Information$'
+  answer '^kestrune$'
+  expect_file '^decrypt ok$' "$work/data.bin" "$work/released.bin"
+  echo "unprotected: the data, then \"noprote\""
+}
+
+case "${1:-}" in
+  tests) shift; run_tests "$@" ;;
+  window) [ $# -eq 3 ] || { echo "usage: $0 window PROGRAM.exe CAPTION" >&2; exit 2; }
+    check_window "$2" "$3" ;;
+  installer) [ $# -eq 3 ] || { echo "usage: $0 installer SETUP.exe CAPTION" >&2; exit 2; }
+    check_installer "$2" "$3" ;;
+  roundtrip) [ $# -eq 5 ] ||
+    { echo "usage: $0 roundtrip PROGRAM.exe DATA PASS PROTECTED" >&2; exit 2; }
+    check_roundtrip "$2" "$3" "$4" "$5" ;;
+  *) echo "usage: $0 tests TEST.exe... | window PROGRAM.exe CAPTION" \
+    "| installer SETUP.exe CAPTION | roundtrip PROGRAM.exe DATA PASS PROTECTED" >&2
+    exit 2 ;;
+esac

@@ -1,0 +1,374 @@
+// kestrune-cli driven as a real process: through pipes, through a pseudo-terminal for the
+// prompts, with a lock held by another process and an interrupt during a change.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "FileSystem.h"
+#include "LockHolder.h"
+#include "Process.h"
+#include "RecordingWindow.h"
+#include "TempDir.h"
+
+namespace kestrune::testing {
+namespace {
+
+const std::string kCli = KESTRUNE_CLI;
+const std::string kPass = "8675309123";  // never to be seen in any output
+
+ProcessResult Cli(const std::vector<std::string>& arguments, const std::string& input = "",
+                  std::vector<std::string> environment = {}) {
+  return RunProcess(kCli, arguments, {input, std::move(environment), {}});
+}
+
+ByteVector WithMarker(ByteVector bytes, const std::string& marker) {
+  bytes.insert(bytes.end(), marker.begin(), marker.end());
+  return bytes;
+}
+
+void ExpectPassNowhere(const ProcessResult& result) {
+  EXPECT_EQ(result.out.find(kPass), std::string::npos) << result.out;
+  EXPECT_EQ(result.err.find(kPass), std::string::npos) << result.err;
+}
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> arguments;
+};
+
+class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, AreShortOnStandardErrorWithStatus2) {
+  const ProcessResult result = Cli(GetParam().arguments);
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err.rfind("kestrune-cli: ", 0), 0u) << result.err;
+  EXPECT_NE(result.err.find("usage: kestrune-cli protect"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UsageErrors,
+    ::testing::Values(UsageCase{"Nothing", {}}, UsageCase{"FilesWithoutCommand", {"a.bin"}},
+                      UsageCase{"NoFile", {"protect"}}, UsageCase{"StatusNoFile", {"status"}},
+                      UsageCase{"UnknownOption", {"protect", "--bogus", "a.bin"}},
+                      UsageCase{"YesForProtect", {"protect", "--yes", "a.bin"}},
+                      UsageCase{"ChecksumForUnprotect", {"unprotect", "--checksum", "a.bin"}},
+                      UsageCase{"PassOnTheCommandLine", {"protect", "--pass", "12", "a.bin"}},
+                      UsageCase{"PassFdWithoutNumber", {"protect", "a.bin", "--pass-fd"}},
+                      UsageCase{"UnknownCommand", {"scramble", "a.bin"}}),
+    [](const ::testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+
+TEST(Cli, HelpAndVersionGoToStandardOutput) {
+  const ProcessResult help = Cli({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.out.find("Exit status: 0"), std::string::npos);
+  EXPECT_NE(help.out.find("130"), std::string::npos);
+  EXPECT_EQ(Cli({"--version"}).out, "kestrune-cli (Kestrune) 1.0\n");
+  const ProcessResult protect_help = Cli({"protect", "--help"});
+  EXPECT_EQ(protect_help.exit_code, 0);
+  EXPECT_EQ(protect_help.out.rfind("usage: kestrune-cli protect", 0), 0u);
+}
+
+// The window's pass rules, before any file is touched.
+TEST(Cli, UnusablePassEndsTheRunBeforeAnyFile) {
+  TempDir dir;
+  const ByteVector data = PatternBytes(3000);
+  WriteFile(dir.Path("a.bin"), data);
+  const std::pair<std::string, std::string> cases[] = {
+      {"\n", "the pass is empty"},
+      {"12a\n", "digits 0 to 9 only"},
+      {"9999999999999999999\n", "sorry,rangle over 9223372036854775807,reset pass"},
+      {"", "the pass could not be read"}};
+  for (const auto& [input, says] : cases) {
+    const ProcessResult result = Cli({"protect", "--pass-fd", "0", dir.Path("a.bin")}, input);
+    EXPECT_EQ(result.exit_code, 2) << input;
+    EXPECT_NE(result.err.find(says), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile(dir.Path("a.bin")), data);
+  }
+  const ProcessResult no_terminal = Cli({"protect", dir.Path("a.bin")});
+  EXPECT_EQ(no_terminal.exit_code, 2);
+  EXPECT_NE(no_terminal.err.find("no terminal"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir.Path("a.bin")), data);
+}
+
+// Every kind of file in one run, each through the window's own command on a copy as well:
+// the same bytes come out, and each line says what happened.
+class MixedRun : public ::testing::Test {
+ protected:
+  MixedRun() {
+    std::filesystem::create_directory(dir_.Path("cli"));
+    std::filesystem::create_directory(dir_.Path("window"));
+  }
+  void Make(const std::string& name, const ByteVector& bytes) {
+    for (const char* side : {"cli", "window"}) {
+      WriteFile(dir_.Path(std::string(side) + "/" + name), bytes);
+    }
+  }
+  std::string In(const char* side, const std::string& name) const {
+    return dir_.Path(std::string(side) + "/" + name);
+  }
+  TempDir dir_;
+};
+
+TEST_F(MixedRun, ProtectReportsEachFileAsTheWindowWouldDoIt) {
+  Make("fresh.bin", PatternBytes(5000, 1));
+  Make("small.bin", PatternBytes(2054, 2));
+  Make("protected.bin", WithMarker(PatternBytes(3000, 3), "protect"));
+  Make("locked.bin", PatternBytes(3000, 4));
+  std::filesystem::create_directory(In("cli", "folder"));
+  const std::vector<std::string> names = {"fresh.bin",   "small.bin", "protected.bin",
+                                          "missing.bin", "folder",    "locked.bin"};
+  std::vector<std::string> arguments = {"protect", "--checksum", "--pass-fd", "0"};
+  for (const auto& name : names) {
+    arguments.push_back(In("cli", name));
+  }
+  ProcessResult result;
+  {
+    const LockHolder other(In("cli", "locked.bin"));
+    result = Cli(arguments, kPass + "\n");
+  }
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, In("cli", "fresh.bin") + ": protected\n" + In("cli", "small.bin") +
+                            ": skipped: sorry,file is smaller 2055 unsupported\n" +
+                            In("cli", "protected.bin") +
+                            ": skipped: hi,your file is already protect\n" +
+                            In("cli", "missing.bin") + ": skipped: no such file\n" +
+                            In("cli", "folder") + ": skipped: not a regular file\n");
+  EXPECT_EQ(result.err, In("cli", "locked.bin") + ": error: Cannot open file \"" +
+                            In("cli", "locked.bin") +
+                            "\". The process cannot access the file because it is being used by "
+                            "another process.\n");
+  ExpectPassNowhere(result);
+  for (const char* name : {"fresh.bin", "small.bin", "protected.bin"}) {
+    RecordingWindow window;
+    window.path = In("window", name);
+    window.pass = kPass;
+    window.crc_checking = true;
+    Protect(window);
+    EXPECT_EQ(ReadFile(In("cli", name)), ReadFile(In("window", name))) << name;
+    EXPECT_EQ(FileExists(In("cli", name) + ".crc"), FileExists(In("window", name) + ".crc"));
+  }
+  EXPECT_EQ(ReadText(In("cli", "fresh.bin") + ".crc"),
+            ReadText(In("window", "fresh.bin") + ".crc"));
+  EXPECT_EQ(ReadFile(In("cli", "locked.bin")), PatternBytes(3000, 4));
+}
+
+TEST_F(MixedRun, UnprotectAnswersQuestionsWithYesOrCountsThemAsNo) {
+  for (const char* name : {"matching.bin", "differing.bin", "plain.bin"}) {
+    WriteFile(In("cli", name), PatternBytes(4000, 7));
+    RecordingWindow window;
+    window.path = In("cli", name);
+    window.pass = kPass;
+    window.crc_checking = std::string(name) != "plain.bin";
+    Protect(window);
+  }
+  WriteText(In("cli", "differing.bin") + ".crc", "12345\r\n");
+  const auto files = [this] {
+    return std::vector<std::string>{In("cli", "matching.bin"), In("cli", "differing.bin"),
+                                    In("cli", "plain.bin")};
+  };
+  const ByteVector before = ReadFile(In("cli", "plain.bin"));
+  // No terminal and no --yes: every question is a No, and nothing changes.
+  std::vector<std::string> arguments = {"unprotect", "--pass-fd", "0"};
+  for (const auto& file : files()) {
+    arguments.push_back(file);
+  }
+  const ProcessResult unanswered = Cli(arguments, kPass + "\n");
+  EXPECT_EQ(unanswered.exit_code, 1);
+  EXPECT_EQ(unanswered.out,
+            In("cli", "matching.bin") +
+                ": skipped: not confirmed: do you realy want to unprotect this.see the code your "
+                "enter is 100% correctly\n" +
+                In("cli", "differing.bin") +
+                ": skipped: not confirmed: file crc seems not correctly,let me continue\n" +
+                In("cli", "plain.bin") +
+                ": skipped: not confirmed: do you realy want to unprotect this.see the code your "
+                "enter is 100% correctly\n");
+  EXPECT_EQ(ReadFile(In("cli", "plain.bin")), before);
+
+  arguments.insert(arguments.begin() + 1, "--yes");
+  const ProcessResult yes = Cli(arguments, kPass + "\n");
+  EXPECT_EQ(yes.exit_code, 0) << yes.err;
+  EXPECT_EQ(yes.out, In("cli", "matching.bin") + ": unprotected\n" + In("cli", "differing.bin") +
+                         ": unprotected\n" + In("cli", "plain.bin") + ": unprotected\n");
+  for (const auto& file : files()) {
+    EXPECT_EQ(ReadFile(file), WithMarker(PatternBytes(4000, 7), "noprote")) << file;
+    EXPECT_FALSE(FileExists(file + ".crc"));
+  }
+  ExpectPassNowhere(yes);
+}
+
+TEST(Cli, QuietSilencesOnlySuccess) {
+  TempDir dir;
+  WriteFile(dir.Path("a.bin"), PatternBytes(3000));
+  WriteFile(dir.Path("small.bin"), PatternBytes(10));
+  const ProcessResult result =
+      Cli({"protect", "-q", "--pass-fd", "0", dir.Path("a.bin"), dir.Path("small.bin")}, "1\n");
+  EXPECT_EQ(result.out,
+            dir.Path("small.bin") + ": skipped: sorry,file is smaller 2055 unsupported\n");
+}
+
+TEST(Cli, NamesAreShownWithTheirControlCharactersEscaped) {
+  TempDir dir;
+  const std::string name = "new\nline \x1b[2Jclear\\.bin";
+  WriteFile(dir.Path(name), PatternBytes(3000));
+  const ProcessResult result = Cli({"protect", "--pass-fd", "0", dir.Path(name)}, "5\n");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, dir.Path("new\\nline \\e[2Jclear\\\\.bin") + ": protected\n");
+}
+
+TEST(Cli, StatusTellsWhatEachFileIsAndChangesNothing) {
+  TempDir dir;
+  WriteFile(dir.Path("plain.bin"), PatternBytes(3000));
+  WriteFile(dir.Path("released.bin"), WithMarker(PatternBytes(3000), "noprote"));
+  WriteFile(dir.Path("small.bin"), PatternBytes(100));
+  std::filesystem::create_directory(dir.Path("folder"));
+  for (const char* name : {"matching.bin", "differing.bin"}) {
+    WriteFile(dir.Path(name), PatternBytes(3000));
+    RecordingWindow window;
+    window.path = dir.Path(name);
+    window.pass = "1";
+    window.crc_checking = true;
+    Protect(window);
+  }
+  WriteText(dir.Path("differing.bin.crc"), "1\r\n");
+  const ByteVector before = ReadFile(dir.Path("matching.bin"));
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"plain.bin", "not protected"},
+      {"released.bin", "released"},
+      {"small.bin", "smaller than 2055 bytes"},
+      {"folder", "not a regular file"},
+      {"matching.bin", "protected, checksum matches"},
+      {"differing.bin", "protected, checksum differs"},
+      {"missing.bin", "cannot be read (No such file or directory)"}};
+  std::vector<std::string> arguments = {"status"};
+  std::string lines;
+  for (const auto& [name, text] : expected) {
+    arguments.push_back(dir.Path(name));
+    lines += dir.Path(name) + ": " + text + "\n";
+  }
+  const ProcessResult result = Cli(arguments);
+  EXPECT_EQ(result.out, lines);
+  EXPECT_EQ(result.exit_code, 1);  // the missing file
+  EXPECT_EQ(ReadFile(dir.Path("matching.bin")), before);
+  arguments.pop_back();
+  EXPECT_EQ(Cli(arguments).exit_code, 0);
+}
+
+// Through a pseudo-terminal: the pass is asked twice without echo, Enter alone is No.
+TEST(CliTerminal, PassIsAskedTwiceWithoutEchoAndEnterMeansNo) {
+  TempDir dir;
+  const ByteVector data = PatternBytes(3000, 11);
+  WriteFile(dir.Path("a.bin"), data);
+  {
+    TerminalProcess cli(kCli, {"protect", dir.Path("a.bin")});
+    ASSERT_TRUE(cli.WaitForEchoOff());
+    cli.Type(kPass + "\n" + kPass + "\n");
+    const ProcessResult result = cli.Wait();
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "Pass: Pass again: ");
+    EXPECT_EQ(cli.Screen().find(kPass), std::string::npos) << cli.Screen();
+  }
+  const ByteVector protected_file = ReadFile(dir.Path("a.bin"));
+  {
+    TerminalProcess cli(kCli, {"unprotect", dir.Path("a.bin")});
+    ASSERT_TRUE(cli.WaitForEchoOff());
+    cli.Type(kPass + "\n" + kPass + "\n");
+    cli.WaitFor("[y/N] ");
+    cli.Type("\n");
+    const ProcessResult result = cli.Wait();
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(cli.Screen().find("do you realy want to unprotect this"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir.Path("a.bin")), protected_file);
+  }
+  {
+    TerminalProcess cli(kCli, {"unprotect", dir.Path("a.bin")});
+    ASSERT_TRUE(cli.WaitForEchoOff());
+    cli.Type(kPass + "\n" + kPass + "\n");
+    cli.WaitFor("[y/N] ");
+    cli.Type("y\n");
+    EXPECT_EQ(cli.Wait().exit_code, 0);
+    EXPECT_EQ(ReadFile(dir.Path("a.bin")), WithMarker(data, "noprote"));
+  }
+}
+
+// With standard error on the terminal, the checksum's progress is drawn in place and erased.
+TEST(CliTerminal, ChecksumProgressIsDrawnOnTheTerminalAndErased) {
+  TempDir dir;
+  WriteFile(dir.Path("a.bin"), PatternBytes(3000, 14));
+  ProcessOptions options;
+  options.error_on_terminal = true;
+  TerminalProcess cli(kCli, {"protect", "--checksum", dir.Path("a.bin")}, options);
+  ASSERT_TRUE(cli.WaitForEchoOff());
+  cli.Type(kPass + "\n" + kPass + "\n");
+  const ProcessResult result = cli.Wait();
+  EXPECT_EQ(result.exit_code, 0);
+  const std::string line = "\r\x1b[K" + dir.Path("a.bin") + ": checksum 100% (3007 of 3007 bytes)";
+  const std::size_t drawn = cli.Screen().find(line);
+  ASSERT_NE(drawn, std::string::npos) << cli.Screen();
+  EXPECT_NE(cli.Screen().find("\r\x1b[K", drawn + line.size()), std::string::npos);
+  EXPECT_EQ(result.err, "");  // all of it went to the terminal
+}
+
+TEST(CliTerminal, TwoDifferentPassesChangeNothing) {
+  TempDir dir;
+  const ByteVector data = PatternBytes(3000, 12);
+  WriteFile(dir.Path("a.bin"), data);
+  TerminalProcess cli(kCli, {"protect", dir.Path("a.bin")});
+  ASSERT_TRUE(cli.WaitForEchoOff());
+  cli.Type("1234\n1243\n");
+  const ProcessResult result = cli.Wait();
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_NE(result.err.find("the two passes differ"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir.Path("a.bin")), data);
+}
+
+// An interrupt while changes are on their way to the disk: those files are finished, the run
+// stops before the next one and says how many were done.
+TEST(CliInterrupt, ChangesInProgressAreFinishedAndTheRunStops) {
+  TempDir dir;
+  const ByteVector data = PatternBytes(3000, 13);
+  std::vector<std::string> arguments = {"protect", "--pass-fd", "0"};
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = std::to_string(i) + ".bin";
+    WriteFile(dir.Path(name), data);
+    arguments.push_back(dir.Path(name));
+  }
+  const std::string marker = dir.Path("paused");
+  std::thread interrupter([&] {
+    for (int i = 0; i < 1000 && !std::filesystem::exists(marker); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // every worker in its fsync
+    ::system(("pkill -INT -f -- '" + dir.Path("0.bin") + "'").c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    WriteText(marker + ".go", "");
+  });
+  const ProcessResult result =
+      Cli(arguments, "77\n",
+          {"LD_PRELOAD=" KESTRUNE_PAUSE_IN_FSYNC, "KESTRUNE_TEST_PAUSE=" + marker,
+           "ASAN_OPTIONS=verify_asan_link_order=0"});
+  interrupter.join();
+  EXPECT_EQ(result.exit_code, 130) << result.err;
+  std::size_t protected_files = 0;
+  for (int i = 0; i < 10; ++i) {
+    const ByteVector now = ReadFile(dir.Path(std::to_string(i) + ".bin"));
+    const bool changed =
+        now.size() == data.size() + 7 && std::string(now.end() - 7, now.end()) == "protect";
+    EXPECT_TRUE(changed || now == data) << i << " is torn";
+    protected_files += changed ? 1 : 0;
+  }
+  EXPECT_GE(protected_files, 1u);
+  EXPECT_LT(protected_files, 10u);
+  EXPECT_NE(
+      result.err.find("interrupted after " + std::to_string(protected_files) + " of 10 files done"),
+      std::string::npos)
+      << result.err;
+}
+
+}  // namespace
+}  // namespace kestrune::testing

@@ -1,0 +1,95 @@
+// errno's text for a folder in the way; folders that take no new file while the checksum file
+// in them is writable: read-only to its user, immutable, or a name at the length limit.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "ChecksumFile.h"
+#include "ChildProcess.h"
+#include "Errors.h"
+#include "TempDir.h"
+
+namespace kestrune::testing {
+namespace {
+
+TEST(SaveLines, FolderInTheWayIsCannotCreate) {
+  TempDir dir;
+  const std::string path = dir.Path("a.bin.crc");
+  std::filesystem::create_directory(path);
+  try {
+    SaveLines(path, {"5"});
+    FAIL() << "saved over a folder";
+  } catch (const FileCreateError& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + path + "\". Is a directory");
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.root()), {}), 1);
+}
+
+std::size_t EntriesIn(const std::filesystem::path& folder) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+// Nothing can be created beside the old checksum file, so it is rewritten in place.
+TEST(SaveLines, ReplacesInPlaceWhereTheFolderTakesNoNewFile) {
+  TempDir dir;
+  const std::string path = dir.Path("a.bin.crc");
+  WriteText(path, "old line that is longer\r\n");
+  ::chmod(path.c_str(), 0666);
+  ::chmod(dir.root().c_str(), 0555);  // a user other than root may not create files here
+  EXPECT_EQ(ExitCodeAsNobody([&] {
+              SaveLines(path, {"-1"});
+              return ReadText(path) == "-1\r\n";
+            }),
+            0);
+  ::chmod(dir.root().c_str(), 0755);
+  EXPECT_EQ(ReadText(path), "-1\r\n");
+  EXPECT_EQ(EntriesIn(dir.root()), 1u);
+}
+
+TEST(SaveLines, ReplacesInPlaceInAnImmutableFolder) {
+  TempDir dir;
+  const std::string path = dir.Path("a.bin.crc");
+  WriteText(path, "12345\r\n");
+  if (std::system(("chattr +i '" + dir.root().string() + "' 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "chattr +i is not supported on this file system";
+  }
+  std::string error;
+  try {
+    SaveLines(path, {"7"});
+  } catch (const FileCreateError& e) {
+    error = e.what();
+  }
+  std::system(("chattr -i '" + dir.root().string() + "'").c_str());
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(ReadText(path), "7\r\n");
+  EXPECT_EQ(EntriesIn(dir.root()), 1u);
+}
+
+// The temporary name beside a name of 255 bytes is too long for the folder; the file itself
+// is not.
+TEST(SaveLines, NameAtTheLengthLimitIsStillReplacedOrCreated) {
+  TempDir dir;
+  const std::string path = dir.Path(std::string(251, 'n') + ".crc");
+  SaveLines(path, {"1"});  // created where it is missing
+  EXPECT_EQ(ReadText(path), "1\r\n");
+  SaveLines(path, {"-2", "second"});
+  EXPECT_EQ(ReadText(path), "-2\r\nsecond\r\n");
+  EXPECT_EQ(EntriesIn(dir.root()), 1u);
+}
+
+// A link in the way is not followed into another file.
+TEST(SaveLines, InPlaceNeverWritesThroughALink) {
+  TempDir dir;
+  const std::string target = dir.Path("elsewhere");
+  WriteText(target, "keep\r\n");
+  const std::string path = dir.Path(std::string(251, 'l') + ".crc");
+  std::filesystem::create_symlink(target, path);
+  EXPECT_THROW(SaveLines(path, {"1"}), FileCreateError);
+  EXPECT_EQ(ReadText(target), "keep\r\n");
+}
+
+}  // namespace
+}  // namespace kestrune::testing

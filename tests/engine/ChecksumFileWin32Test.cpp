@@ -1,0 +1,88 @@
+// The checksum file on Windows: bytes written as they are, a folder or another program in the
+// way, a name with an accent.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ChecksumFile.h"
+#include "Errors.h"
+#include "FileSystem.h"
+#include "LockHolder.h"
+#include "TempDir.h"
+
+namespace kestrune::testing {
+namespace {
+
+std::string Win32Text(DWORD code) {
+  return SystemErrorText({static_cast<int>(code), std::system_category()});
+}
+
+std::size_t EntriesIn(const TempDir& dir) {
+  return static_cast<std::size_t>(
+      std::distance(std::filesystem::directory_iterator(dir.root()), {}));
+}
+
+// No text mode anywhere: CR LF is written as two bytes, never as CR CR LF.
+TEST(SaveLinesOnWindows, WritesExactlyTheBytesOfCrLf) {
+  TempDir dir;
+  const std::string path = dir.Path("a.bin.crc");
+  SaveLines(path, {"-1"});
+  EXPECT_EQ(ReadFile(path), (ByteVector{'-', '1', '\r', '\n'}));
+  SaveLines(path, {"1", "2"});
+  EXPECT_EQ(ReadFile(path), (ByteVector{'1', '\r', '\n', '2', '\r', '\n'}));
+}
+
+TEST(SaveLinesOnWindows, FolderInTheWayIsCannotCreate) {
+  TempDir dir;
+  const std::string path = dir.Path("a.bin.crc");
+  std::filesystem::create_directory(FsPath(path));
+  try {
+    SaveLines(path, {"5"});
+    FAIL() << "saved over a folder";
+  } catch (const FileCreateError& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + DisplayPath(path) + "\". " +
+                                             Win32Text(ERROR_ACCESS_DENIED));
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(FsPath(path)));
+  EXPECT_EQ(EntriesIn(dir), 1u);
+}
+
+// Windows renames over no file that another program has open without sharing its deletion.
+TEST(SaveLinesOnWindows, FileHeldByAnotherProgramIsCannotCreateAndKept) {
+  TempDir dir;
+  const std::string path = dir.Path("a.bin.crc");
+  WriteText(path, "7\r\n");
+  {
+    const LockHolder other(path);
+    try {
+      SaveLines(path, {"5"});
+      FAIL() << "replaced a held file";
+    } catch (const FileCreateError& error) {
+      EXPECT_TRUE(error.code() == FileError::InUse ||
+                  error.code() == std::error_code(ERROR_ACCESS_DENIED, std::system_category()))
+          << error.code().value();
+      EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + DisplayPath(path) + "\". " +
+                                               SystemErrorText(error.code()));
+    }
+    EXPECT_EQ(LoadLines(path), std::vector<std::string>{"7"});  // reading is shared
+  }
+  EXPECT_EQ(ReadText(path), "7\r\n");
+  EXPECT_EQ(EntriesIn(dir), 1u);
+}
+
+TEST(SaveLinesOnWindows, NameWithAccent) {
+  TempDir dir;
+  const std::string path = dir.Path("caf\xc3\xa9.bin.crc");
+  SaveLines(path, {"-1"});
+  EXPECT_TRUE(std::filesystem::exists(dir.root() / L"caf\u00e9.bin.crc"));
+  EXPECT_EQ(LoadLines(path), std::vector<std::string>{"-1"});
+  EXPECT_EQ(EntriesIn(dir), 1u);
+}
+
+}  // namespace
+}  // namespace kestrune::testing

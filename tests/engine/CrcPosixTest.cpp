@@ -1,0 +1,53 @@
+// FIFOs, devices in /dev, a child without root's privileges, and zlib's 64-bit lengths.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <filesystem>
+
+#include "CRC.h"
+#include "ChildProcess.h"
+#include "Crc32Join.h"
+#include "NoChecksum.h"
+#include "TempDir.h"
+
+namespace kestrune::testing {
+namespace {
+
+// Linux zlib takes 64-bit lengths; the Windows one takes a 32-bit long.
+TEST(Crc32Join, AgreesWithZlibForLongPieces) {
+  for (const std::int64_t length :
+       {std::int64_t{1} << 20, (std::int64_t{1} << 31) - 1, (std::int64_t{5} << 30) + 3}) {
+    EXPECT_EQ(Crc32Join(length)(0x12345678, 0x9ABCDEF0),
+              static_cast<std::uint32_t>(crc32_combine64(0x12345678, 0x9ABCDEF0, length)))
+        << length;
+  }
+}
+
+TEST(GetFileCrc32, FalseForWhatCannotBeOpenedOrIsNoFile) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.Path("folder"));
+  ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+  ExpectNoChecksum(dir.Path("missing"));
+  ExpectNoChecksum(dir.Path("folder"));
+  ExpectNoChecksum(dir.Path("fifo"));  // must not wait for a writer
+  ExpectNoChecksum("/dev/zero");
+}
+
+// Root opens any file; a child without privileges meets the permission check.
+TEST(GetFileCrc32, FalseForFileWithoutWritePermission) {
+  TempDir dir;
+  const std::string path = dir.Path("readonly");
+  WriteFile(path, PatternBytes(100));
+  ::chmod(path.c_str(), 0444);
+  ::chmod(dir.root().c_str(), 0755);
+  EXPECT_EQ(ExitCodeAsNobody([&path] {
+              std::uint32_t crc = 7;
+              return !GetFileCrc32(path, crc) && crc == 7;
+            }),
+            0);
+}
+
+}  // namespace
+}  // namespace kestrune::testing

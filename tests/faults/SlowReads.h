@@ -1,0 +1,16 @@
+// Makes the program's own pread calls slow for files inside one folder, the way a slow disk
+// makes a checksum take seconds. Linked into one test program only: its pread and pread64 take
+// the place of the C library's for every call in that program, on every thread.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace kestrune::testing {
+
+// From now on every read of a file below `folder` first sleeps `delay`.
+void SlowReadsIn(const std::string& folder, std::chrono::milliseconds delay);
+// Reads run at the disk's speed again.
+void EndSlowReads();
+
+}  // namespace kestrune::testing

@@ -1,0 +1,57 @@
+// Runs a real executable as a child process: its standard input from a string, its output
+// and error collected, optionally with a pseudo-terminal as its controlling terminal.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kestrune::testing {
+
+struct ProcessResult {
+  int exit_code = -1;  // -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+struct ProcessOptions {
+  std::string input;                     // written to its standard input, then closed
+  std::vector<std::string> environment;  // NAME=value added to this process's own
+  std::string working_directory;         // empty: this process's
+  bool error_on_terminal = false;        // TerminalProcess: standard error is the terminal
+};
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
+                         const ProcessOptions& options = {});
+
+// A child whose controlling terminal is a pseudo-terminal that the test types into and reads;
+// its standard input is /dev/null, its output and error are collected.
+class TerminalProcess {
+ public:
+  TerminalProcess(const std::string& program, const std::vector<std::string>& arguments,
+                  const ProcessOptions& options = {});
+  TerminalProcess(const TerminalProcess&) = delete;
+  TerminalProcess& operator=(const TerminalProcess&) = delete;
+  ~TerminalProcess();
+
+  // Reads what the terminal showed until `text` appears (or 10 s pass); all of it so far.
+  std::string WaitFor(const std::string& text);
+  void Type(const std::string& keys);
+  // Waits (up to 10 s) until the program has turned the terminal's echo off.
+  bool WaitForEchoOff();
+  void Signal(int signal_number);
+  ProcessResult Wait();
+  const std::string& Screen() const { return screen_; }
+  pid_t pid() const { return child_; }
+
+ private:
+  pid_t child_ = -1;
+  int master_ = -1;
+  int out_ = -1;
+  int err_ = -1;
+  std::string screen_;
+};
+
+}  // namespace kestrune::testing

@@ -1,0 +1,356 @@
+// The progress of a slow checksum in the real window. Its own program: its pread replaces the
+// C library's, so that reading a file of the test's folder is as slow as a slow disk.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "CRC.h"
+#include "ChecksumProgressDialog.h"
+#include "FileSystem.h"
+#include "LockHolder.h"
+#include "ModalAnswer.h"
+#include "PlainMessageBox.h"
+#include "QtDialogs.h"
+#include "SlowReads.h"
+#include "WindowUnderTest.h"
+
+namespace kestrune::testing {
+namespace {
+
+constexpr std::int64_t kMiB = 1024 * 1024;
+// 512 reads of 128 KiB, shared by two threads: about 2 s, four times the wait before the
+// progress shows.
+constexpr std::int64_t kSlowFileSize = 64 * kMiB;
+constexpr std::chrono::milliseconds kReadDelay{8};
+// Read at the disk's speed, it ends in a fraction of the wait, after several reports.
+constexpr std::int64_t kQuickFileSize = 16 * kMiB;
+constexpr qint64 kNotBeforeMs = 400;
+
+const QString kTitle = QStringLiteral("Kestrune");
+const QString kFileName = QStringLiteral("big film.bin");
+
+void MakeBigFile(const std::string& path, std::int64_t size) {
+  MakeSparseFile(path, size, PatternBytes(4096));
+}
+
+void SlowDown(const TempDir& dir) {
+  SlowReadsIn(std::filesystem::canonical(dir.root()).string(), kReadDelay);
+}
+
+// The file's last bytes, read alone: the whole of it is slow to read under the sanitizers.
+std::string Ending(const std::string& path, std::size_t count) {
+  std::ifstream file(FsPath(path), std::ios::binary);
+  file.seekg(-static_cast<std::streamoff>(count), std::ios::end);
+  std::string ending(count, '\0');
+  file.read(ending.data(), static_cast<std::streamsize>(count));
+  return ending;
+}
+
+// Its size and CRC-32 stand for its bytes.
+std::pair<std::uintmax_t, std::uint32_t> Fingerprint(const std::string& path) {
+  std::uint32_t crc = 0;
+  return {std::filesystem::file_size(FsPath(path)), GetFileCrc32(path, crc) ? crc : 0};
+}
+
+// Counts the paint events that reach a widget.
+class PaintCounter final : public QObject {
+ public:
+  explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    paints += event->type() == QEvent::Paint ? 1 : 0;
+    return false;
+  }
+};
+
+// The program's own window: the real dialogs, every one of them.
+struct RealWindow {
+  RealWindow() : dialogs(kTitle), form(dialogs, folders) {
+    form.show();
+    exposed = QTest::qWaitForWindowExposed(&form);
+  }
+  TempDir dir;
+  QtDialogs dialogs;
+  RecordingFolderOpener folders;
+  TForm1 form;
+  bool exposed = false;
+};
+
+void FillIn(TForm1& form, const std::string& path, bool checksum) {
+  form.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QString::fromStdString(path));
+  form.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("4711"));
+  form.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(checksum);
+}
+
+void ClickOn(TForm1& form, const char* button) {
+  QTest::mouseClick(form.findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+}
+
+// A click as the user makes it, through the window system, which keeps it from a window that a
+// modal dialog blocks.
+void ClickAsUser(TForm1& form, const char* button) {
+  const auto* target = form.findChild<QPushButton*>(QString::fromLatin1(button));
+  QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
+                    target->mapTo(&form, target->rect().center()));
+}
+
+// As WhenModalShows, for the progress dialog whether modal or not: to learn that it is.
+void WhenProgressShows(TForm1& form, std::function<void(ChecksumProgressDialog*)> action) {
+  auto* timer = new QTimer(&form);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [&form, timer, action = std::move(action)] {
+    auto* dialog = form.findChild<ChecksumProgressDialog*>();
+    if (dialog == nullptr || !dialog->isVisible()) {
+      return;
+    }
+    timer->deleteLater();
+    timer->stop();
+    action(dialog);
+  });
+  timer->start();
+}
+
+bool ProgressDialogLeft(const TForm1& form) {
+  return !form.findChildren<ChecksumProgressDialog*>().isEmpty();
+}
+
+}  // namespace
+
+class ChecksumProgressTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<WindowUnderTest> window_;
+  QtDialogs real_dialogs_{kTitle};
+
+  std::string FilePath() const { return window_->dir.Path(kFileName.toStdString()); }
+  // The real progress dialog among scripted answers to everything else.
+  void ShowRealProgress() { window_->dialogs.real_progress = &real_dialogs_; }
+
+ private slots:
+  void init() {
+    window_ = std::make_unique<WindowUnderTest>();
+    QVERIFY(window_->exposed);
+  }
+  void cleanup() {
+    EndSlowReads();
+    window_.reset();
+  }
+
+  void quickChecksumShowsNothing() {
+    const std::string file = FilePath();
+    MakeBigFile(file, kQuickFileSize);
+    FillIn(window_->form, file, true);
+    window_->Click("Button2");
+    QVERIFY(FileExists(file + ".crc"));
+    window_->dialogs.answers << Answer::Yes;
+    window_->Click("Button3");  // compares with the checksum file first
+    QCOMPARE(window_->form.windowTitle(), QStringLiteral("decrypt ok"));
+    QVERIFY(window_->dialogs.progress.isEmpty());
+  }
+
+  void slowChecksumShowsProgressOnlyAfterAWhile() {
+    const std::string file = FilePath();
+    MakeBigFile(file, kSlowFileSize);
+    FillIn(window_->form, file, true);
+    SlowDown(window_->dir);
+    QElapsedTimer clock;
+    clock.start();
+    window_->Click("Button2");
+
+    QCOMPARE(window_->dialogs.progress.size(), 1);
+    const ScriptedProgress& shown = *window_->dialogs.progress.first();
+    QCOMPARE(shown.file_name, kFileName);
+    QVERIFY2(shown.shown_at_ms - clock.msecsSinceReference() >= kNotBeforeMs,
+             qPrintable(QString::number(shown.shown_at_ms - clock.msecsSinceReference())));
+    QVERIFY(shown.per_mille.size() > 2);
+    QVERIFY(shown.per_mille.first() < 500);  // shown while there was much left to do
+    QVERIFY(std::is_sorted(shown.per_mille.begin(), shown.per_mille.end()));
+    QCOMPARE(shown.per_mille.last(), 1000);
+    QVERIFY(shown.closed);
+    QCOMPARE(window_->dialogs.messages,
+             QStringList{QStringLiteral("encrypt done,good luck today")});
+    QVERIFY(FileExists(file + ".crc"));
+  }
+
+  void progressDialogShowsTheFileAndTheWindowRepaintsBeneath() {
+    ShowRealProgress();
+    const std::string file = FilePath();
+    MakeBigFile(file, kSlowFileSize);
+    FillIn(window_->form, file, true);
+    SlowDown(window_->dir);
+    PaintCounter window_paints(window_->form);
+    QElapsedTimer clock;
+    qint64 shown_after = -1;
+    QString caption;
+    QString text;
+    int first = -1;
+    int later = -1;
+    int paints_while_shown = -1;
+    WhenModalShows([&](QWidget* modal) {
+      shown_after = clock.elapsed();
+      auto* dialog = qobject_cast<ChecksumProgressDialog*>(modal);
+      QVERIFY(dialog != nullptr);
+      caption = dialog->windowTitle();
+      text = dialog->label()->text();
+      first = dialog->bar()->value();
+      window_paints.paints = 0;
+      window_->form.update();
+      QTimer::singleShot(300, dialog, [&, dialog] {
+        later = dialog->bar()->value();
+        paints_while_shown = window_paints.paints;
+      });
+    });
+    clock.start();
+    window_->Click("Button2");
+
+    QVERIFY2(shown_after >= kNotBeforeMs, qPrintable(QString::number(shown_after)));
+    QCOMPARE(caption, kTitle);
+    QCOMPARE(text, QStringLiteral("Computing the checksum of %1\u2026").arg(kFileName));
+    QVERIFY2(first < later, qPrintable(QStringLiteral("%1 then %2").arg(first).arg(later)));
+    QVERIFY(paints_while_shown > 0);
+    QVERIFY(!ProgressDialogLeft(window_->form));
+    QVERIFY(FileExists(file + ".crc"));
+    QCOMPARE(window_->form.windowTitle(), QStringLiteral("encrypt ok"));
+  }
+
+  void windowTakesNoClicksWhileProgressIsUp() {
+    ShowRealProgress();
+    const std::string file = FilePath();
+    MakeBigFile(file, kSlowFileSize);
+    FillIn(window_->form, file, true);
+    window_->Click("Button2");
+    window_->dialogs.messages.clear();
+    SlowDown(window_->dir);
+    bool modal = false;
+    WhenProgressShows(window_->form, [&](ChecksumProgressDialog* dialog) {
+      modal = dialog->isModal();
+      ClickAsUser(window_->form, "Button2");  // would run a second command on the file
+      dialog->close();
+    });
+    window_->Click("Button3");
+    QCOMPARE(window_->dialogs.messages, QStringList());
+    QCOMPARE(window_->dialogs.error_reports, QStringList());
+    QVERIFY(modal);
+    // The same click reaches the window once the dialog is gone.
+    ClickAsUser(window_->form, "Button2");
+    QCOMPARE(window_->dialogs.messages,
+             QStringList{QStringLiteral("hi,your file is already protect")});
+  }
+
+  void cancelDuringUnprotectsComparisonChangesNothing_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel button") << "button";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("close box") << "close";
+  }
+  void cancelDuringUnprotectsComparisonChangesNothing() {
+    QFETCH(QString, how);
+    ShowRealProgress();
+    const std::string file = FilePath();
+    MakeBigFile(file, kSlowFileSize);
+    FillIn(window_->form, file, true);
+    window_->Click("Button2");
+    QCOMPARE(window_->form.windowTitle(), QStringLiteral("encrypt ok"));
+    const auto protected_file = Fingerprint(file);
+    const std::string checksum_text = ReadText(file + ".crc");
+    window_->dialogs.messages.clear();
+
+    SlowDown(window_->dir);
+    bool shown = false;
+    WhenModalShows([&](QWidget* modal) {
+      auto* dialog = qobject_cast<ChecksumProgressDialog*>(modal);
+      QVERIFY(dialog != nullptr);
+      shown = true;
+      if (how == QLatin1String("button")) {
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+      } else if (how == QLatin1String("escape")) {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+      } else {
+        dialog->close();  // what the close box asks of it
+      }
+    });
+    window_->Click("Button3");
+    const bool free = FileIsFree(file);
+    EndSlowReads();
+
+    QVERIFY(shown);
+    QVERIFY(!ProgressDialogLeft(window_->form));
+    QVERIFY(window_->dialogs.questions.isEmpty());
+    QVERIFY(window_->dialogs.messages.isEmpty());
+    QCOMPARE(window_->form.windowTitle(), QStringLiteral("encrypt ok"));
+    QVERIFY(free);
+    QVERIFY(Fingerprint(file) == protected_file);
+    QCOMPARE(ReadText(file + ".crc"), checksum_text);
+  }
+
+  void cancelEndsTheChecksumAtOnce() {
+    const std::string file = FilePath();
+    MakeBigFile(file, kSlowFileSize);
+    FillIn(window_->form, file, true);
+    window_->Click("Button2");
+    window_->dialogs.messages.clear();
+    SlowDown(window_->dir);
+    window_->dialogs.progress_cancels = true;
+    window_->Click("Button3");
+    QCOMPARE(window_->dialogs.progress.size(), 1);
+    QCOMPARE(window_->dialogs.progress.first()->per_mille.size(), 1);
+    QVERIFY(window_->dialogs.progress.first()->closed);
+    QVERIFY(window_->dialogs.questions.isEmpty());
+    QVERIFY(window_->dialogs.messages.isEmpty());
+    QCOMPARE(window_->form.windowTitle(), QStringLiteral("encrypt ok"));
+  }
+
+  // All through the real dialogs: the progress, then the two messages.
+  void cancelDuringProtectsChecksumLeavesTheFileProtectedWithoutChecksum() {
+    RealWindow real;
+    QVERIFY(real.exposed);
+    const std::string file = real.dir.Path(kFileName.toStdString());
+    MakeBigFile(file, kSlowFileSize);
+    FillIn(real.form, file, true);
+    SlowDown(real.dir);
+    bool cancelled = false;
+    QStringList messages;
+    const std::function<void(QWidget*)> acknowledge = [&](QWidget* modal) {
+      auto* box = qobject_cast<PlainMessageBox*>(modal);
+      QVERIFY(box != nullptr);
+      messages << box->label()->text();
+      QTest::mouseClick(box->okButton(), Qt::LeftButton);
+      if (messages.size() < 2) {
+        WhenModalShows(acknowledge);
+      }
+    };
+    WhenModalShows([&](QWidget* modal) {
+      auto* dialog = qobject_cast<ChecksumProgressDialog*>(modal);
+      QVERIFY(dialog != nullptr);
+      cancelled = true;
+      QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+      WhenModalShows(acknowledge);
+    });
+    ClickOn(real.form, "Button2");
+    EndSlowReads();
+
+    QVERIFY(cancelled);
+    QCOMPARE(messages, (QStringList{QStringLiteral("crccheck not got able"),
+                                    QStringLiteral("encrypt done,good luck today")}));
+    QCOMPARE(real.form.windowTitle(), QStringLiteral("encrypt ok"));
+    QVERIFY(!FileExists(file + ".crc"));
+    QCOMPARE(Ending(file, 7), std::string("protect"));
+    QCOMPARE(std::filesystem::file_size(FsPath(file)), std::uintmax_t(kSlowFileSize + 7));
+  }
+};
+
+}  // namespace kestrune::testing
+
+QTEST_MAIN(kestrune::testing::ChecksumProgressTest)
+#include "ChecksumProgressTest.moc"

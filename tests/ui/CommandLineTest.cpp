@@ -1,0 +1,185 @@
+#include <QDir>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QTest>
+#include <QUrl>
+#include <filesystem>
+
+#include "CommandLine.h"
+#include "WindowUnderTest.h"
+
+Q_DECLARE_METATYPE(kestrune::CommandLine::Action)
+
+namespace kestrune::testing {
+
+// Names the command line and a drop hand to the window, and the program run as a process.
+class CommandLineTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TempDir dir_;
+  QString previous_folder_;
+
+  // As Qt writes paths ("/" on every system), as the command line gives them.
+  QString Root() const {
+    return QDir::fromNativeSeparators(QString::fromStdString(dir_.root().string()));
+  }
+
+ private slots:
+  // Relative names are taken from the current folder, here a fresh one.
+  void initTestCase() {
+    previous_folder_ = QDir::currentPath();
+    std::filesystem::create_directory(dir_.Path("folder"));
+    WriteFile(dir_.Path("a.bin"), PatternBytes(10));
+    WriteFile(dir_.Path("b c.bin"), PatternBytes(10));
+    WriteFile(dir_.Path("folder/d.bin"), PatternBytes(10));
+    QVERIFY(QDir::setCurrent(Root()));
+  }
+  void cleanupTestCase() { QDir::setCurrent(previous_folder_); }
+
+  void parsesArguments_data() {
+    using Action = CommandLine::Action;
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QStringList>("files");  // relative to the current folder
+    QTest::addColumn<QString>("text");       // what the text must hold
+    QTest::newRow("nothing") << QStringList{} << Action::kOpenWindow << QStringList{} << "";
+    QTest::newRow("relative name")
+        << QStringList{"a.bin"} << Action::kOpenWindow << QStringList{"a.bin"} << "";
+    QTest::newRow("dotted relative name")
+        << QStringList{"./folder/../a.bin"} << Action::kOpenWindow << QStringList{"a.bin"} << "";
+    QTest::newRow("absolute name")
+        << QStringList{Root() + "/b c.bin"} << Action::kOpenWindow << QStringList{"b c.bin"} << "";
+    QTest::newRow("folder with separator")
+        << QStringList{"folder/"} << Action::kOpenWindow << QStringList{"folder"} << "";
+    QTest::newRow("several, in order")
+        << QStringList{"folder/d.bin", "b c.bin", "a.bin"} << Action::kOpenWindow
+        << QStringList{"folder/d.bin", "b c.bin", "a.bin"} << "";
+    QTest::newRow("missing file is still named")
+        << QStringList{"gone.bin"} << Action::kOpenWindow << QStringList{"gone.bin"} << "";
+    QTest::newRow("-- ends options") << QStringList{"--", "--version", "-x"} << Action::kOpenWindow
+                                     << QStringList{"--version", "-x"} << "";
+    QTest::newRow("help") << QStringList{"--help"} << Action::kPrintHelp << QStringList{}
+                          << "Usage: kestrune [--help] [--version] [--] [FILE...]\n";
+    QTest::newRow("help wins over files")
+        << QStringList{"a.bin", "--help"} << Action::kPrintHelp << QStringList{} << "FILE...";
+    QTest::newRow("version") << QStringList{"--version"} << Action::kPrintVersion << QStringList{}
+                             << "Kestrune 1.0\n";
+    QTest::newRow("unknown long option")
+        << QStringList{"--frobnicate", "a.bin"} << Action::kRefuse << QStringList{}
+        << "kestrune: Unknown option 'frobnicate'.\nUsage: kestrune ";
+    QTest::newRow("unknown short option")
+        << QStringList{"a.bin", "-x"} << Action::kRefuse << QStringList{} << "Unknown option 'x'";
+    QTest::newRow("value for version") << QStringList{"--version=2"} << Action::kRefuse
+                                       << QStringList{} << "Unexpected value after '--version'";
+  }
+  void parsesArguments() {
+    QFETCH(QStringList, arguments);
+    QFETCH(CommandLine::Action, action);
+    QFETCH(QStringList, files);
+    QFETCH(QString, text);
+    const CommandLine line = ParseCommandLine(QStringList{"kestrune"} + arguments);
+    QCOMPARE(line.action, action);
+    QStringList full;
+    for (const QString& file : files) {
+      full << Root() + "/" + file;
+    }
+    QCOMPARE(line.files, full);
+    QVERIFY2(line.text.contains(text), qPrintable(line.text));
+  }
+
+  // The window started with names looks as it does after those files were dropped on it.
+  void namesFillTheWindowAsADropDoes_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("one") << QStringList{"a.bin"};
+    QTest::newRow("three") << QStringList{"a.bin", "folder/d.bin", "b c.bin"};
+    QTest::newRow("folder") << QStringList{"folder/"};
+  }
+  void namesFillTheWindowAsADropDoes() {
+    QFETCH(QStringList, names);
+    const CommandLine line = ParseCommandLine(QStringList{"kestrune"} + names);
+    WindowUnderTest started;
+    QVERIFY(started.exposed);
+    started.form.OpenFiles(line.files);
+
+    QMimeData drop;
+    QList<QUrl> urls;
+    for (const QString& name : names) {
+      urls << QUrl::fromLocalFile(Root() + "/" + name);
+    }
+    drop.setUrls(urls);
+    WindowUnderTest dropped;
+    QVERIFY(dropped.exposed);
+    dropped.form.wmdropfiles(drop);
+
+    // The path box shows the name as the system writes it.
+    const QString last = QDir::toNativeSeparators(QDir::cleanPath(Root() + "/" + names.last()));
+    QCOMPARE(started.Find<QLineEdit>("Edit1")->text(), last);
+    QCOMPARE(started.form.windowTitle(), QString::number(names.size()));
+    QCOMPARE(started.Find<QLineEdit>("Edit1")->text(), dropped.Find<QLineEdit>("Edit1")->text());
+    QCOMPARE(started.form.windowTitle(), dropped.form.windowTitle());
+  }
+
+  // The built program, on the offscreen platform the test runs on.
+  void programAnswersAndExits_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exit_code");
+    QTest::addColumn<QString>("out");   // what standard output starts with
+    QTest::addColumn<QString>("err");   // what standard error starts with
+    QTest::addColumn<bool>("display");  // false: a desktop's platform, but no display to reach
+    const QString usage = QStringLiteral("Usage: kestrune [--help] [--version] [--] [FILE...]\n");
+    QTest::newRow("help") << QStringList{"--help"} << 0 << usage << "" << true;
+    QTest::newRow("help without a display") << QStringList{"--help"} << 0 << usage << "" << false;
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "Kestrune 1.0\n"
+                             << "" << true;
+    QTest::newRow("version without a display") << QStringList{"--version"} << 0 << "Kestrune 1.0\n"
+                                               << "" << false;
+    QTest::newRow("Qt's option is Qt's")
+        << QStringList{"-platform", "offscreen", "--version"} << 0 << "Kestrune 1.0\n"
+        << "" << false;
+    QTest::newRow("unknown option")
+        << QStringList{"--frobnicate"} << 2 << ""
+        << "kestrune: Unknown option 'frobnicate'.\nUsage: kestrune " << true;
+    QTest::newRow("unknown option after a file") << QStringList{"a.bin", "-x"} << 2 << ""
+                                                 << "kestrune: Unknown option 'x'.\n"
+                                                 << true;
+  }
+  void programAnswersAndExits() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exit_code);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(bool, display);
+    QProcess program;
+    // As a desktop session has it; without it Qt warns on standard error.
+    TempDir runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                       QString::fromStdString(runtime.root().string()));
+    if (!display) {
+      environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+      environment.remove(QStringLiteral("DISPLAY"));
+      environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    }
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(KESTRUNE_EXECUTABLE), arguments);
+    QVERIFY(program.waitForFinished(20000));
+    // Lines end in "\r\n" on Windows, where standard output and error are text streams.
+    const QString stdout_text =
+        QString::fromLocal8Bit(program.readAllStandardOutput()).replace("\r\n", "\n");
+    const QString stderr_text =
+        QString::fromLocal8Bit(program.readAllStandardError()).replace("\r\n", "\n");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), exit_code);
+    QVERIFY2(out.isEmpty() ? stdout_text.isEmpty() : stdout_text.startsWith(out),
+             qPrintable(stdout_text));
+    QVERIFY2(err.isEmpty() ? stderr_text.isEmpty() : stderr_text.startsWith(err),
+             qPrintable(stderr_text));
+  }
+};
+
+}  // namespace kestrune::testing
+
+QTEST_MAIN(kestrune::testing::CommandLineTest)
+#include "CommandLineTest.moc"

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+
+#include "ChecksumProgressView.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace kestrune {
+
+// The progress of a slow checksum: the file's name, a bar and Cancel, which Escape and the close
+// box mean too. Modal, shown without a loop of its own: the checksum runs on the window's
+// thread, and each Advance lets the windows repaint while the modal state keeps input off the
+// window beneath.
+class ChecksumProgressDialog final : public QDialog, public ChecksumProgressView {
+  Q_OBJECT
+
+ public:
+  ChecksumProgressDialog(QWidget* parent, const QString& title, const QString& file_name);
+
+  bool Advance(int per_mille) override;
+
+  QLabel* label() const { return label_; }
+  QProgressBar* bar() const { return bar_; }
+  QPushButton* cancelButton() const { return cancel_; }
+
+ public slots:
+  // Cancel, Escape and the close box all come here.
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QLabel* label_;
+  QProgressBar* bar_;
+  QPushButton* cancel_;
+  bool cancelled_ = false;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,78 @@
+#include "TextWrap.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QTextDocument>
+#include <QTextOption>
+
+namespace kestrune {
+namespace {
+
+// Selectable text is laid out in a QTextDocument of the label's own. QLabel offers no wrap mode
+// of its own but keeps the document's until it lays the text out again, which asking for a
+// height makes it do first.
+void Apply(QLabel& label) {
+  label.heightForWidth(label.width());
+  auto* document = label.findChild<QTextDocument*>();
+  if (document == nullptr) {
+    return;
+  }
+  QTextOption option = document->defaultTextOption();
+  if (option.wrapMode() != QTextOption::WrapAtWordBoundaryOrAnywhere) {
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document->setDefaultTextOption(option);
+  }
+}
+
+// Lets the label handle what makes it lay its text out anew, then wraps long words again.
+class AnywhereWrap final : public QObject {
+ public:
+  explicit AnywhereWrap(QLabel& label) : QObject(&label) {
+    setObjectName(QStringLiteral("AnywhereWrap"));
+    label.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Resize:
+      case QEvent::FontChange:
+      case QEvent::ApplicationFontChange:
+      case QEvent::ContentsRectChange:
+      case QEvent::StyleChange:
+        watched->event(event);
+        Apply(*static_cast<QLabel*>(watched));
+        return true;
+      case QEvent::Paint:
+        Apply(*static_cast<QLabel*>(watched));
+        return false;
+      default:
+        return false;
+    }
+  }
+};
+
+}  // namespace
+
+void WrapWithin(QLabel& label, int width) {
+  label.setWordWrap(true);
+  // A short text keeps its natural width; a long one wraps at `width`.
+  const int natural = label.fontMetrics()
+                          .boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap, label.text())
+                          .width();
+  label.setMinimumWidth(qMin(natural, width));
+  label.setMaximumWidth(width);
+  WrapLongWordsAnywhere(label);
+}
+
+void WrapLongWordsAnywhere(QLabel& label) {
+  label.setTextInteractionFlags(label.textInteractionFlags() | Qt::TextSelectableByMouse);
+  if (label.findChild<QObject*>(QStringLiteral("AnywhereWrap"), Qt::FindDirectChildrenOnly) ==
+      nullptr) {
+    new AnywhereWrap(label);
+  }
+  Apply(label);
+  label.updateGeometry();
+}
+
+}  // namespace kestrune
