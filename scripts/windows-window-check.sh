@@ -12,7 +12,9 @@
 #   scripts/windows-window-check.sh roundtrip PROGRAM.exe DATA PASS PROTECTED
 #       starts the program with a copy of DATA on its command line, protects it with PASS
 #       through the window, as a user does with the keyboard, and finds it equal to
-#       PROTECTED; then unprotects it and finds DATA followed by "noprote".
+#       PROTECTED; then unprotects it and finds DATA followed by "noprote"; then chooses
+#       another copy of DATA in the file-open dialog, protects it, closes the window with
+#       Alt+F4 and finds nothing written into the registry.
 # Wine finds a program's DLLs beside it (its platform plugins in platforms/) or in the folders
 # of $WINEPATH (Windows paths, separated by ";").
 # Whatever the check starts (Xvfb, wineserver, the program) is ended when it ends, also on
@@ -249,6 +251,8 @@ check_roundtrip() {
   set_qt_environment windows
   cp "$2" "$work/data.bin"
   { cat "$2"; printf noprote; } >"$work/released.bin"
+  # Settings that an earlier build may have left, so that none can pass for this one's.
+  wine reg delete 'HKCU\Software\QtProject' /f >/dev/null 2>&1 || true
   printf '== protecting and unprotecting %s through the window\n' "$(wine_path "$work/data.bin")"
   (cd "$(dirname "$program")" && exec wine "$(basename "$program")" \
     "$(wine_path "$work/data.bin")") >"$work/program.log" 2>&1 &
@@ -272,6 +276,44 @@ check_roundtrip() {
   answer '^kestrune$'
   expect_file '^decrypt ok$' "$work/data.bin" "$work/released.bin"
   echo "unprotected: the data, then \"noprote\""
+  check_file_dialog "$2" "$4"
+}
+
+# Chooses a second copy of the data in the system's file-open dialog, protects it, closes the
+# window with Alt+F4 and finds that the program left nothing in the registry (Qt's own dialog
+# keeps its folders under HKCU\Software\QtProject).
+check_file_dialog() {
+  cp "$1" "$work/chosen.bin"
+  # From "UnProtect!" back past the pass box and "Protect!" to "browser...", pressed.
+  press "$window" shift+Tab shift+Tab shift+Tab space
+  dialog="$(wait_window '^Please select file to protect or unprotect$')"
+  if [ -z "$dialog" ]; then
+    echo "no file-open dialog within $seconds s" >&2
+    return 1
+  fi
+  # The keyboard starts in the dialog's name box.
+  xdotool type --delay 50 "$(wine_path "$work/chosen.bin")"
+  press "$dialog" Return
+  wait_gone "$dialog" '^Please select file to protect or unprotect$'
+  # On to "Protect!", pressed: the pass is still in its box.
+  press "$window" Tab space
+  answer '^kestrune$'
+  expect_file '^encrypt ok$' "$work/chosen.bin" "$2"
+  echo "the file chosen in the system's file-open dialog was protected"
+  press "$window" alt+F4
+  if ! timeout "$seconds" sh -c 'while kill -0 "$1" 2>/dev/null; do sleep 0.2; done' \
+    wait "$program_pid"; then
+    echo "the program did not end after Alt+F4" >&2
+    return 1
+  fi
+  program_pid=""
+  wineserver -w
+  if wine reg query 'HKCU\Software\QtProject' >/dev/null 2>&1; then
+    wine reg query 'HKCU\Software\QtProject' /s >&2
+    echo "the program wrote settings into the registry" >&2
+    return 1
+  fi
+  echo "closed with Alt+F4, nothing written into the registry"
 }
 
 case "${1:-}" in

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "ChecksumProgressView.h"
+#include "FileOpenDialog.h"
 #include "Interaction.h"
 
-class QFileDialog;
 class QWidget;
 
 namespace kestrune {
@@ -23,7 +23,7 @@ class Dialogs {
   // The general error report.
   virtual void ShowErrorReport(QWidget* parent, const QString& text) = 0;
   // Runs the prepared file-open dialog; the chosen name, or empty on cancel.
-  virtual QString ChooseFile(QFileDialog& dialog) = 0;
+  virtual QString ChooseFile(FileOpenDialog& dialog) = 0;
   // Shows the progress of a slow checksum of the file named `file_name`, modal over `parent`,
   // until the view is destroyed.
   virtual std::unique_ptr<ChecksumProgressView> ShowChecksumProgress(QWidget* parent,

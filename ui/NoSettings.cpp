@@ -35,8 +35,9 @@ void KeepNoSettings() {
   // QFileDialog reads and writes the folders last visited through
   // QSettings(QSettings::UserScope, "QtProject"), which takes NativeFormat whatever the
   // default format is: on Unix that is a file under the paths set here. Settings made in the
-  // default format get one that holds nothing, and its files go nowhere too. (On Windows
-  // NativeFormat is the registry, which no path here reaches.)
+  // default format get one that holds nothing, and its files go nowhere too. On Windows
+  // NativeFormat is the registry, which no path here reaches: there the window does without
+  // QFileDialog (FileOpenDialog.h).
   SendNowhere(QSettings::NativeFormat);
   SendNowhere(QSettings::IniFormat);
   const QSettings::Format none =

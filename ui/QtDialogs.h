@@ -12,7 +12,7 @@ class QtDialogs final : public Dialogs {
   void ShowMessage(QWidget* parent, const QString& text) override;
   Answer AskQuestion(QWidget* parent, const QString& text) override;
   void ShowErrorReport(QWidget* parent, const QString& text) override;
-  QString ChooseFile(QFileDialog& dialog) override;
+  QString ChooseFile(FileOpenDialog& dialog) override;
   std::unique_ptr<ChecksumProgressView> ShowChecksumProgress(QWidget* parent,
                                                              const QString& file_name) override;
 

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,12 +128,8 @@ void TForm1::CreateControls() {
   ComboBox1->setGeometry(272, 104, 145, 21);
   Button5 = MakeButton(this, "Button5", QStringLiteral("Goto"), {416, 16, 65, 25});
 
-  OpenDialog1 = new QFileDialog(this, QStringLiteral("Please select file to protect or unprotect"));
-  OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-  OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-  OpenDialog1->setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
-  OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
-  OpenDialog1->setSizeGripEnabled(true);
+  OpenDialog1 = std::make_unique<FileOpenDialog>(
+      *this, QStringLiteral("Please select file to protect or unprotect"));
 }
 
 void TForm1::SetTabOrder() {
@@ -194,7 +189,7 @@ void TForm1::changeEvent(QEvent* event) {
 void TForm1::Button1Click() {
   // Shown as "*.*" and, as that pattern means on the desktop the program came from,
   // matching every file, dotted or not.
-  OpenDialog1->setNameFilter(QStringLiteral("*.* (*)"));
+  OpenDialog1->SetNameFilter(QStringLiteral("*.* (*)"));
   const QString chosen = dialogs_.ChooseFile(*OpenDialog1);
   if (!chosen.isEmpty()) {
     Edit1->setText(QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath()));

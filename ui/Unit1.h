@@ -3,8 +3,10 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 
 #include "Dialogs.h"
+#include "FileOpenDialog.h"
 #include "FolderOpener.h"
 #include "Interaction.h"
 #include "Outcome.h"
@@ -15,7 +17,6 @@ class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QComboBox;
-class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QMimeData;
@@ -93,7 +94,7 @@ class TForm1 final : public QWidget, public Interaction {
   QCheckBox* CheckBox1;
   QComboBox* ComboBox1;
   QPushButton* Button5;
-  QFileDialog* OpenDialog1;
+  std::unique_ptr<FileOpenDialog> OpenDialog1;
 };
 
 }  // namespace kestrune

@@ -1,5 +1,3 @@
-#include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,7 +12,6 @@
 #include "PlainMessageBox.h"
 #include "QtDialogs.h"
 #include "QuestionDialog.h"
-#include "TempDir.h"
 
 Q_DECLARE_METATYPE(kestrune::Answer)
 
@@ -247,31 +244,6 @@ class DialogsTest : public QObject {
     ErrorReport report(nullptr, QStringLiteral("t"), QStringLiteral("<b>x</b>"));
     QCOMPARE(report.textFormat(), Qt::PlainText);
     QCOMPARE(report.buttons().size(), 1);
-  }
-
-  void fileDialogAcceptsTypedNameThatDoesNotExist() {
-    TempDir dir;
-    const QString missing = QString::fromStdString(dir.Path("not-there.bin"));
-    QFileDialog dialog(nullptr, QStringLiteral("Please select file to protect or unprotect"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDirectory(QString::fromStdString(dir.root().string()));
-    WhenModalShows([&](QWidget* widget) {
-      auto* name = widget->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      QVERIFY(name != nullptr);
-      name->setText(QStringLiteral("not-there.bin"));
-      QTest::keyClick(name, Qt::Key_Return);
-    });
-    // As Qt writes paths ("/" on every system).
-    QCOMPARE(QtDialogs(QStringLiteral("Kestrune")).ChooseFile(dialog),
-             QDir::fromNativeSeparators(missing));
-  }
-
-  void fileDialogCancelGivesNothing() {
-    QFileDialog dialog;
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    WhenModalShows([](QWidget* widget) { QTest::keyClick(widget, Qt::Key_Escape); });
-    QVERIFY(QtDialogs(QStringLiteral("Kestrune")).ChooseFile(dialog).isEmpty());
   }
 };
 

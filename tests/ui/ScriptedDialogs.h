@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QList>
 #include <QQueue>
 #include <QStringList>
@@ -57,10 +56,10 @@ class ScriptedDialogs final : public Dialogs {
     return answers.isEmpty() ? Answer::No : answers.dequeue();
   }
   void ShowErrorReport(QWidget*, const QString& text) override { error_reports << text; }
-  QString ChooseFile(QFileDialog& dialog) override {
+  QString ChooseFile(FileOpenDialog& dialog) override {
     ++file_dialogs;
-    file_dialog_title = dialog.windowTitle();
-    file_dialog_filters = dialog.nameFilters();
+    file_dialog_title = dialog.Title();
+    file_dialog_filters = dialog.NameFilters();
     return file_names.isEmpty() ? QString() : file_names.dequeue();
   }
   std::unique_ptr<ChecksumProgressView> ShowChecksumProgress(QWidget* parent,

@@ -1,0 +1,42 @@
+// The window's file-open dialog: its caption and filter, and running it over the window.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QFileDialog;
+class QWidget;
+
+namespace kestrune {
+
+// Elsewhere it is Qt's dialog, a child of the window named OpenDialog1 that lives as long as
+// the window, so that it opens again in the folder it showed last. On Windows it is the
+// system's own dialog: Qt's keeps the folders it showed in the registry when it is destroyed,
+// whatever the application's settings, and the program writes no settings.
+class FileOpenDialog {
+ public:
+  // `title` is the dialog's caption; `owner` stays disabled while the dialog runs.
+  FileOpenDialog(QWidget& owner, const QString& title);
+  FileOpenDialog(const FileOpenDialog&) = delete;
+  FileOpenDialog& operator=(const FileOpenDialog&) = delete;
+
+  QString Title() const { return title_; }
+  QStringList NameFilters() const { return QStringList{name_filter_}; }
+  // One filter as Qt writes it: what is shown, then the patterns in parentheses.
+  void SetNameFilter(const QString& filter);
+
+  // Runs the dialog modally: the full path of the file chosen or typed (which need not
+  // exist), or empty when it was cancelled.
+  QString Run();
+
+ private:
+  const QString title_;
+  QString name_filter_;
+#ifdef Q_OS_WIN
+  QWidget& owner_;
+#else
+  QFileDialog* dialog_;  // a child of the owner, who deletes it
+#endif
+};
+
+}  // namespace kestrune
