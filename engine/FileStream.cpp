@@ -47,6 +47,14 @@ void FileStream::Sync() {
   }
 }
 
+std::int64_t FileStream::SizeOnDisk() {
+  std::int64_t size = 0;
+  if (const std::error_code error = file_.Size(size)) {
+    throw StreamReadError(error);
+  }
+  return size;
+}
+
 bool FileStream::UnchangedByOthers() {
   std::int64_t on_disk = 0;
   return file_.HeldAlone() && !file_.Size(on_disk) && on_disk == size_;

@@ -31,6 +31,7 @@ class FileStream final : public Stream {
   void Truncate(std::int64_t size) override;
   void Sync() override;
   bool UnchangedByOthers() override;
+  std::int64_t SizeOnDisk() override;
   std::string Name() const override { return path_; }
 
   // Releases the file. Errors are not reported: whatever mattered was made durable by Sync.

@@ -31,6 +31,8 @@ class Stream {
   // Whether, as far as the system can tell, only this stream has used the file since it was
   // opened: its size on disk is still Size() and no other program has opened it.
   virtual bool UnchangedByOthers() = 0;
+  // The size the file has now, whoever changed it. Throws StreamReadError when it cannot be had.
+  virtual std::int64_t SizeOnDisk() = 0;
   // The file's path, for messages.
   virtual std::string Name() const = 0;
 

@@ -56,6 +56,19 @@ void StreamChange::WriteAll(std::vector<const Patch*>& touched) {
   stream_.Sync();
 }
 
+// Where no lease tells of another program, a change it made of the same length shows only in
+// the bytes: those written are read back once they are on disk.
+bool StreamChange::AsWritten() {
+  for (const Patch& patch : patches_) {
+    Bytes now(patch.after.size());
+    stream_.Seek(patch.offset);
+    if (stream_.Read(now.data(), now.size()) != now.size() || now != patch.after) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void StreamChange::Commit() {
   RequireUnchanged();
   std::vector<const Patch*> touched;
@@ -65,8 +78,8 @@ void StreamChange::Commit() {
     PutBack(touched);
     throw;
   }
-  if (!stream_.UnchangedByOthers()) {
-    const bool put_back = PutBack(touched);
+  if (!stream_.UnchangedByOthers() || !AsWritten()) {
+    const bool put_back = PutBackAroundAnother(touched);
     throw FileChangedError(stream_.Name(), put_back ? FileChangedError::Outcome::PutBack
                                                     : FileChangedError::Outcome::NotPutBack);
   }
@@ -86,6 +99,35 @@ bool StreamChange::PutBack(const std::vector<const Patch*>& touched) noexcept {
     return complete;
   } catch (...) {
     return false;  // the first failure is the one to report; putting back is all that can be tried
+  }
+}
+
+// The other program's bytes are not this change's to cut or to fill: old bytes go back only
+// where the file still has them, and the file loses the length this change gave it only when
+// nothing else changed its length. True when the change is wholly undone.
+bool StreamChange::PutBackAroundAnother(const std::vector<const Patch*>& touched) noexcept {
+  try {
+    const std::int64_t length = stream_.SizeOnDisk();
+    bool complete = true;
+    for (auto it = touched.rbegin(); it != touched.rend(); ++it) {
+      const Bytes& before = (*it)->before;
+      const auto room = static_cast<std::size_t>(
+          std::clamp<std::int64_t>(length - (*it)->offset, 0, std::ssize(before)));
+      stream_.Seek((*it)->offset);
+      const bool written = stream_.Write(before.data(), room) == room;
+      complete = written && room == before.size() && complete;
+    }
+    if (stream_.Size() > original_size_) {
+      if (length == stream_.Size()) {
+        stream_.Truncate(original_size_);
+      } else if (length > original_size_) {
+        complete = false;  // what this change added may still be there, the other's bytes after it
+      }
+    }
+    stream_.Sync();
+    return complete;
+  } catch (...) {
+    return false;
   }
 }
 

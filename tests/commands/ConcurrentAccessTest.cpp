@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 
@@ -20,8 +21,10 @@
 #include "Errors.h"
 #include "FaultyStream.h"
 #include "FileStream.h"
+#include "Layout.h"
 #include "LockHolder.h"
 #include "MemoryStream.h"
+#include "Outcome.h"
 #include "ProtectFile.h"
 #include "Scrambler.h"
 #include "TempDir.h"
@@ -262,11 +265,45 @@ TEST_P(ConcurrentAccess, AppendBeforeTheFirstWriteIsNoticedAndNothingIsWritten) 
             "");
 }
 
-// While the change is on its way to the disk: what was written is put back.
-TEST_P(ConcurrentAccess, AppendWhileWritingIsNoticedAndTheChangePutBack) {
-  const ByteVector protected_file = ProtectedForm(PatternBytes(4000, 6));
-  const std::string path = MakeFile(protected_file);
-  EXPECT_EQ(RunAs(GetParam(), dir_,
+ByteVector WithTrailer(ByteVector bytes) {
+  bytes.insert(bytes.end(), ProtectedMarker.begin(), ProtectedMarker.end());
+  return bytes;
+}
+
+struct WritingCase {
+  const char* name;
+  Command command;  // Protect grows the file by its trailer; Unprotect keeps its length
+  Intrusion intrusion;
+  bool put_back;
+  // What the file holds afterwards, from what it held before the command.
+  ByteVector (*after)(const ByteVector& before);
+};
+
+void PrintTo(const WritingCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// While the change is on its way to the disk, another program changes the file. What this
+// change wrote goes back where the file still has it; the other program's bytes stay, neither
+// cut nor filled up; and the report says "put back" only when the change is wholly undone.
+class WhileWriting : public ::testing::TestWithParam<std::tuple<WritingCase, As>> {
+ protected:
+  void SetUp() override {
+    if (std::get<As>(GetParam()) == As::OtherUser && ::getuid() != 0) {
+      GTEST_SKIP() << "running as another user needs root";
+    }
+  }
+  TempDir dir_;
+};
+
+TEST_P(WhileWriting, AnotherProgramsChangeStaysAndTheReportSaysWhatWasPutBack) {
+  const auto& [c, as] = GetParam();
+  const ByteVector data = PatternBytes(4000, 6);
+  const ByteVector before = c.command == Command::Protect ? data : ProtectedForm(data);
+  const std::string path = dir_.Path("data.bin");
+  WriteFile(path, before);
+  ::chmod(path.c_str(), 0666);
+  EXPECT_EQ(RunAs(as, dir_,
                   [&] {
                     Findings findings;
                     std::string report;
@@ -275,27 +312,57 @@ TEST_P(ConcurrentAccess, AppendWhileWritingIsNoticedAndTheChangePutBack) {
                       FaultyStream racing(file);
                       racing.before_sync = [&, first = true]() mutable {
                         if (std::exchange(first, false)) {  // not again while putting back
-                          IntrudeFromAnotherProcess(path, Intrusion::Append);
+                          IntrudeFromAnotherProcess(path, c.intrusion);
                         }
                       };
-                      UnprotectOpenFile(
-                          racing, kKey, [] { return true; }, [] {});
+                      if (c.command == Command::Protect) {
+                        ProtectOpenFile(racing, kKey, [] {});
+                      } else {
+                        UnprotectOpenFile(
+                            racing, kKey, [] { return true; }, [] {});
+                      }
                     } catch (const FileChangedError& error) {
                       report = ErrorReportText(error);
                     }
-                    findings.Expect(
-                        report == "Another program opened or changed file \"" + path +
-                                      "\" while it was written. What was written has been "
-                                      "put back.",
-                        "report: " + report);
+                    const std::string said = c.put_back ? "What was written has been put back."
+                                                        : "What was written could not be put back.";
+                    findings.Expect(report == "Another program opened or changed file \"" + path +
+                                                  "\" while it was written. " + said,
+                                    "report: " + report);
                     const ByteVector now = ReadFile(path);
-                    findings.Expect(now == protected_file,
-                                    "the file was not put back: " + std::to_string(now.size()) +
-                                        " bytes of " + std::to_string(protected_file.size()));
+                    findings.Expect(now == c.after(before),
+                                    "the file holds " + std::to_string(now.size()) + " bytes");
                     return findings.Text();
                   }),
             "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WhileWriting,
+    ::testing::Combine(
+        ::testing::Values(
+            // The other program's bytes follow the data as it was.
+            WritingCase{"UnprotectThenAppend", Command::Unprotect, Intrusion::Append, true,
+                        [](const ByteVector& b) { return AfterIntrusion(b, Intrusion::Append); }},
+            // The trailer it cut off cannot be put back, nor the file made longer again.
+            WritingCase{"UnprotectThenTruncate", Command::Unprotect, Intrusion::Truncate, false,
+                        [](const ByteVector& b) { return AfterIntrusion(b, Intrusion::Truncate); }},
+            // The new trailer cannot go without the bytes that follow it.
+            WritingCase{"ProtectThenAppend", Command::Protect, Intrusion::Append, false,
+                        [](const ByteVector& b) {
+                          return AfterIntrusion(WithTrailer(b), Intrusion::Append);
+                        }},
+            // It cut exactly the new trailer.
+            WritingCase{"ProtectThenTruncate", Command::Protect, Intrusion::Truncate, true,
+                        [](const ByteVector& b) { return b; }},
+            // The length is this change's alone: the trailer goes, whatever it now says.
+            WritingCase{"ProtectThenRewriteTrailer", Command::Protect, Intrusion::RewriteTrailer,
+                        true, [](const ByteVector& b) { return b; }}),
+        ::testing::Values(As::Owner, As::OtherUser)),
+    [](const ::testing::TestParamInfo<std::tuple<WritingCase, As>>& info) {
+      return std::string(std::get<WritingCase>(info.param).name) +
+             (std::get<As>(info.param) == As::Owner ? "AsOwner" : "AsOtherUser");
+    });
 
 // A process that keeps appending, opening and closing the file each time. It stops between two
 // appends: a kill could cut one short at a page boundary.
@@ -332,12 +399,6 @@ class LoopingWriter {
   int stop_fd_ = -1;
 };
 
-bool OnlyWritersBytes(const ByteVector& bytes, std::size_t from) {
-  return std::all_of(
-      bytes.begin() + static_cast<long>(std::min(from, bytes.size())), bytes.end(),
-      [](std::uint8_t b) { return kAppended.find(static_cast<char>(b)) != std::string::npos; });
-}
-
 bool OnlyAppendedChunks(const ByteVector& bytes, std::size_t from) {
   if (from > bytes.size() || (bytes.size() - from) % kAppended.size() != 0) {
     return false;
@@ -362,6 +423,24 @@ bool WhollyProtectedWithChunks(const ByteVector& data, const ByteVector& now) {
     found.insert(found.end(), kAppended.begin(), kAppended.end());
   }
   return false;
+}
+
+// After a failure: the data followed by the writer's chunks; or, where the report says that
+// what was written could not be put back, those with the new trailer among them, where the
+// file ended when the command opened it.
+bool UntouchedOrWithTrailerLeft(const ByteVector& data, ByteVector now, const std::string& report) {
+  if (!std::equal(data.begin(), data.end(), now.begin())) {
+    return false;
+  }
+  if (report.ends_with("could not be put back.")) {
+    const auto trailer = std::search(now.begin() + static_cast<long>(data.size()), now.end(),
+                                     ProtectedMarker.begin(), ProtectedMarker.end());
+    if (trailer == now.end()) {
+      return false;
+    }
+    now.erase(trailer, trailer + static_cast<long>(ProtectedMarker.size()));
+  }
+  return OnlyAppendedChunks(now, data.size());
 }
 
 TEST_P(ConcurrentAccess, WriterInATightLoopNeverSeesSuccessOverATornFile) {
@@ -393,10 +472,7 @@ TEST_P(ConcurrentAccess, WriterInATightLoopNeverSeesSuccessOverATornFile) {
                           report.find("Another program opened or changed file") == 0 ||
                               report.find("being used by another process") != std::string::npos,
                           round_text + report);
-                      // Putting back cuts the file to its old length, which can cut the
-                      // writer's latest append short.
-                      findings.Expect(std::equal(data.begin(), data.end(), now.begin()) &&
-                                          OnlyWritersBytes(now, data.size()),
+                      findings.Expect(UntouchedOrWithTrailerLeft(data, now, report),
                                       round_text + "failure left a changed file: " + report);
                     }
                     return findings.Text();

@@ -35,6 +35,7 @@ class FaultyStream final : public Stream {
   void Truncate(std::int64_t size) override { inner_.Truncate(size); }
   void Sync() override;
   bool UnchangedByOthers() override { return inner_.UnchangedByOthers(); }
+  std::int64_t SizeOnDisk() override { return inner_.SizeOnDisk(); }
   std::string Name() const override { return inner_.Name(); }
 
   // Runs right before every sync, to let another process in while the change is on its way.

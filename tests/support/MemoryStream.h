@@ -43,6 +43,7 @@ class MemoryStream final : public Stream {
   void Truncate(std::int64_t size) override { bytes_.resize(static_cast<std::size_t>(size)); }
   void Sync() override {}
   bool UnchangedByOthers() override { return true; }
+  std::int64_t SizeOnDisk() override { return Size(); }
   std::string Name() const override { return "memory"; }
 
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
