@@ -34,11 +34,7 @@ NativeFile CreateTemporaryBeside(const std::string& path, std::string& temporary
 
 std::error_code WriteWhole(NativeFile& file, std::string_view content) {
   std::size_t done = 0;
-  if (const std::error_code error = file.WriteAt(0, content.data(), content.size(), done)) {
-    return error;
-  }
-  return done == content.size() ? std::error_code()
-                                : std::make_error_code(std::errc::no_space_on_device);
+  return file.WriteAt(0, content.data(), content.size(), done);  // fails unless all moved
 }
 
 std::string ReadWhole(const NativeFile& file, std::error_code& error) {
@@ -83,9 +79,10 @@ std::error_code WriteBesideAndRename(const std::string& path, std::string_view c
 
 // Where the folder takes no new file (read-only or immutable, or the temporary name too long)
 // the file itself may still be writable: replace its content in place, and put the old one
-// back if that fails.
+// back if that fails, or remove the file if it was made here.
 std::error_code ReplaceInPlace(const std::string& path, std::string_view content) {
   std::error_code error;
+  const bool existed = FileExists(path);
   NativeFile file = NativeFile::OpenOrCreate(path, error);
   if (error) {
     return error;
@@ -102,8 +99,11 @@ std::error_code ReplaceInPlace(const std::string& path, std::string_view content
     return failure ? failure : file.Sync();
   };
   error = rewrite(content);
-  if (error) {
+  if (error && existed) {
     (void)rewrite(old_content);
+  } else if (error) {
+    file.Close();
+    RemoveFileIfPossible(path);
   }
   return error;
 }

@@ -57,7 +57,7 @@ class NativeFile {
 
   std::error_code Size(std::int64_t& size) const noexcept;
   // Move up to `count` bytes at `offset`, retrying until all moved, the file ended or a call
-  // failed; `done` tells how many moved.
+  // failed; `done` tells how many moved. A write that moves nothing fails as a full disk.
   std::error_code ReadAt(std::int64_t offset, void* buffer, std::size_t count,
                          std::size_t& done) const noexcept;
   std::error_code WriteAt(std::int64_t offset, const void* buffer, std::size_t count,

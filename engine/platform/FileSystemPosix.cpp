@@ -44,7 +44,9 @@ constexpr int kLeaseSignal = SIGIO;
 
 void GiveUpBrokenLease(int, siginfo_t* info, void*) {
   const int saved = errno;
-  if (info != nullptr && info->si_fd >= 0) {
+  // A break notice comes from the kernel with POLL_MSG; a SIGIO sent by a program (kill) names
+  // no descriptor.
+  if (info != nullptr && info->si_code == POLL_MSG && info->si_fd >= 0) {
     ::fcntl(info->si_fd, F_SETLEASE, F_UNLCK);
   }
   errno = saved;
@@ -276,8 +278,23 @@ void RemoveFileIfPossible(const std::string& path) noexcept {
   ::unlink(path.c_str());
 }
 
+// The rename is on disk once the folder that holds the name is; a file system that cannot sync
+// a folder (EINVAL) keeps its names as it keeps them.
 std::error_code ReplaceFile(const std::string& from, const std::string& to) noexcept {
-  return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : LastError();
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    return LastError();
+  }
+  const std::string folder = std::filesystem::path(to).parent_path().string();
+  const int fd = RetryOnInterrupt([&] {
+    return ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  });
+  if (fd < 0) {
+    return LastError();
+  }
+  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+  const std::error_code error = synced ? std::error_code() : LastError();
+  ::close(fd);
+  return error;
 }
 
 std::string SystemErrorText(const std::error_code& error) {

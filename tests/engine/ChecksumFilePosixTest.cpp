@@ -1,8 +1,10 @@
 // errno's text for a folder in the way; folders that take no new file while the checksum file
 // in them is writable: read-only to its user, immutable, or a name at the length limit.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -78,6 +80,27 @@ TEST(SaveLines, NameAtTheLengthLimitIsStillReplacedOrCreated) {
   SaveLines(path, {"-2", "second"});
   EXPECT_EQ(ReadText(path), "-2\r\nsecond\r\n");
   EXPECT_EQ(EntriesIn(dir.root()), 1u);
+}
+
+// Where the new file could be made but not written (here: no file may grow), none is left
+// behind: an empty checksum file would never match.
+TEST(SaveLines, InPlaceLeavesNoFileItCouldNotWrite) {
+  TempDir dir;
+  const std::string path = dir.Path(std::string(251, 'w') + ".crc");
+  EXPECT_EQ(ExitCodeOfChild([&] {
+              ::signal(SIGXFSZ, SIG_IGN);
+              const rlimit no_growth{0, 0};
+              ::setrlimit(RLIMIT_FSIZE, &no_growth);
+              try {
+                SaveLines(path, {"1"});
+              } catch (const FileCreateError&) {
+                return 0;
+              }
+              return 1;
+            }),
+            0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(EntriesIn(dir.root()), 0u);
 }
 
 // A link in the way is not followed into another file.
