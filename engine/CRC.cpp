@@ -1,6 +1,7 @@
 #include "CRC.h"
 
 #include <optional>
+#include <system_error>
 
 #include "Crc32Backend.h"
 #include "Crc32Join.h"
@@ -16,6 +17,8 @@ class ProgressReport {
   ProgressReport(const ProgressCallback& callback, std::int64_t total)
       : callback_(callback), total_(total) {}
 
+  // Before the first read, so that a front end can time the task from its start.
+  bool Start() const { return !callback_ || callback_(0, total_); }
   // Now and then: after each CrcProgressStep bytes. The end is told by End alone.
   bool Advance(std::int64_t done) {
     if (!callback_ || done - reported_ < CrcProgressStep || done == total_) {
@@ -68,8 +71,8 @@ class JoinedInOrder {
   std::int64_t bytes_ = 0;
 };
 
-// Pieces read but not yet joined, at most: reading keeps within 2 MiB of the progress
-// reported, and a cancel or a failure stops it there.
+// Pieces read but not yet joined, at most: reading keeps within 2 MiB of what has been joined,
+// and a cancel or a failure stops it there.
 constexpr std::size_t kWindowPieces = 16;
 
 // This thread and a helper take pieces in turn; only this one joins them and reports.
@@ -80,10 +83,17 @@ FileCrcStatus ChecksumOf(const NativeFile& file, std::int64_t size,
   const PieceBuffer buffer(CrcBufferSize);
   JoinedInOrder joined(crcs);
   ProgressReport report(progress, size);
+  if (!report.Start()) {
+    return FileCrcStatus::Cancelled;
+  }
   {
     std::optional<PieceCrcHelper> helper;
     if (pieces.Count() > 1) {
-      helper.emplace(crcs);
+      try {
+        helper.emplace(crcs);
+      } catch (const std::system_error&) {
+        // No second thread to be had: this one takes every piece, only more slowly.
+      }
     }
     while (!joined.Complete() && !crcs.Failed()) {
       if (const auto index = crcs.TakeIfInWindow()) {

@@ -19,7 +19,7 @@ std::uint32_t UpdateCrc32(std::uint32_t crc, const void* buffer, std::size_t len
 // to 1 MiB).
 inline constexpr std::size_t CrcBufferSize = 128 * 1024;
 
-// Progress is reported after about this many bytes, and once at the end.
+// Progress is reported once before reading, after about this many bytes, and once at the end.
 inline constexpr std::int64_t CrcProgressStep = 4 * 1024 * 1024;
 
 // Files of this size or more yield no checksum.

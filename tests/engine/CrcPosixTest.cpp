@@ -1,5 +1,6 @@
 // FIFOs, devices in /dev, a child without root's privileges, and zlib's 64-bit lengths.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -45,6 +46,26 @@ TEST(GetFileCrc32, FalseForFileWithoutWritePermission) {
   EXPECT_EQ(ExitCodeAsNobody([&path] {
               std::uint32_t crc = 7;
               return !GetFileCrc32(path, crc) && crc == 7;
+            }),
+            0);
+}
+
+// Where no second thread can be started (no process or thread more for this user), the
+// checksum is still had, on one thread.
+TEST(GetFileCrc32, TrueWithoutASecondThread) {
+  TempDir dir;
+  const std::string path = dir.Path("data");
+  const ByteVector data = PatternBytes(3 * CrcBufferSize + 5);
+  WriteFile(path, data);
+  ::chmod(path.c_str(), 0666);
+  ::chmod(dir.root().c_str(), 0755);
+  const auto expected =
+      static_cast<std::uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
+  EXPECT_EQ(ExitCodeAsNobody([&] {
+              const rlimit none{0, 0};
+              ::setrlimit(RLIMIT_NPROC, &none);
+              std::uint32_t crc = 0;
+              return GetFileCrc32(path, crc) && crc == expected;
             }),
             0);
 }

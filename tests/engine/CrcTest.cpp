@@ -100,17 +100,19 @@ class ProgressLog {
   std::vector<Call> calls_;
 };
 
-// Rising at least a step at a time, ending at the total, all on the calling thread.
+// From 0 before the first read, rising at least a step at a time, ending at the total, all on
+// the calling thread.
 void ExpectWholeProgress(const ProgressLog& log, std::int64_t size) {
-  ASSERT_FALSE(log.calls().empty());
+  ASSERT_GE(log.calls().size(), 2u);
+  EXPECT_EQ(log.calls().front().done, 0);
   EXPECT_EQ(log.calls().back().done, size);
-  EXPECT_LE(log.calls().size(), static_cast<std::size_t>(size / CrcProgressStep) + 1);
+  EXPECT_LE(log.calls().size(), static_cast<std::size_t>(size / CrcProgressStep) + 2);
   std::int64_t previous = 0;
   for (std::size_t i = 0; i < log.calls().size(); ++i) {
     const ProgressLog::Call& call = log.calls()[i];
     EXPECT_EQ(call.total, size);
     EXPECT_EQ(call.thread, std::this_thread::get_id());
-    if (i + 1 < log.calls().size()) {
+    if (i > 0 && i + 1 < log.calls().size()) {
       EXPECT_GE(call.done - previous, CrcProgressStep) << "call " << i;
     }
     previous = call.done;
@@ -173,10 +175,11 @@ TEST_P(ComputeFileCrc32Cancel, StopsAtTheCallThatSaysSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, ComputeFileCrc32Cancel,
-                         ::testing::Values(CancelCase{(10u << 20) + 3, 1},  // early on
-                                           CancelCase{(10u << 20) + 3, 2},  // in the middle
-                                           CancelCase{(10u << 20) + 3, 3},  // at the end
-                                           CancelCase{100, 1},  // a small file's only call
+                         ::testing::Values(CancelCase{(10u << 20) + 3, 1},  // at the start
+                                           CancelCase{(10u << 20) + 3, 2},  // early on
+                                           CancelCase{(10u << 20) + 3, 3},  // in the middle
+                                           CancelCase{(10u << 20) + 3, 4},  // at the end
+                                           CancelCase{100, 2},  // a small file's last call
                                            CancelCase{0, 1}),
                          CancelCaseName);
 
