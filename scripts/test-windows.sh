@@ -7,6 +7,13 @@ set -eu
 cd "$(dirname "$0")/.."
 source_dir="$(pwd)"
 build_dir="${KESTRUNE_WINDOWS_TEST_DIR:-build-windows-tests}"
+# As root, Wine runs as nobody (below), who must reach the build folder: a checkout in a
+# private folder (root's home) gets one outside it.
+if [ "$(id -u)" -eq 0 ] && [ -z "${KESTRUNE_WINDOWS_TEST_DIR:-}" ] &&
+  ! runuser -u nobody -- test -x "$source_dir"; then
+  build_dir="/var/tmp/kestrune-windows-tests-$(printf '%s' "$source_dir" | cksum | cut -d ' ' -f 1)"
+  echo "Building the Windows tests in $build_dir, which Wine's user can reach"
+fi
 mkdir -p "$build_dir"
 build_dir="$(cd "$build_dir" && pwd)"
 jobs="$(nproc)"

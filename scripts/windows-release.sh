@@ -43,7 +43,9 @@ as_root() {
 # Adds Debian's source lines (the same mirror as the binary ones) and installs what is missing.
 deps() {
   sources=/etc/apt/sources.list.d/kestrune-deb-src.sources
-  uri="$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources)"
+  # The mirror of the binary lines, in either of the forms Debian 12 writes them.
+  uri="$(cat /etc/apt/sources.list.d/debian.sources /etc/apt/sources.list 2>/dev/null |
+    awk '/^URIs:/ { print $2; exit } /^deb / { print ($2 ~ /^\[/ ? $3 : $2); exit }' || true)"
   wanted="Types: deb-src
 URIs: ${uri:-http://deb.debian.org/debian}
 Suites: bookworm
