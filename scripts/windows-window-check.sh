@@ -14,7 +14,7 @@
 #       through the window, as a user does with the keyboard, and finds it equal to
 #       PROTECTED; then unprotects it and finds DATA followed by "noprote"; then chooses
 #       another copy of DATA in the file-open dialog, protects it, closes the window with
-#       Alt+F4 and finds nothing written into the registry.
+#       Alt+F4 and finds no settings of Qt's in the registry.
 # Wine finds a program's DLLs beside it (its platform plugins in platforms/) or in the folders
 # of $WINEPATH (Windows paths, separated by ";").
 # Whatever the check starts (Xvfb, wineserver, the program) is ended when it ends, also on
@@ -280,8 +280,9 @@ check_roundtrip() {
 }
 
 # Chooses a second copy of the data in the system's file-open dialog, protects it, closes the
-# window with Alt+F4 and finds that the program left nothing in the registry (Qt's own dialog
-# keeps its folders under HKCU\Software\QtProject).
+# window with Alt+F4 and finds that Qt left no settings in the registry (Qt's own dialog keeps
+# its folders under HKCU\Software\QtProject; the system's dialog keeps its recent folders as
+# it does for every program).
 check_file_dialog() {
   cp "$1" "$work/chosen.bin"
   # From "UnProtect!" back past the pass box and "Protect!" to "browser...", pressed.
@@ -310,10 +311,10 @@ check_file_dialog() {
   wineserver -w
   if wine reg query 'HKCU\Software\QtProject' >/dev/null 2>&1; then
     wine reg query 'HKCU\Software\QtProject' /s >&2
-    echo "the program wrote settings into the registry" >&2
+    echo "the program left Qt's settings in the registry" >&2
     return 1
   fi
-  echo "closed with Alt+F4, nothing written into the registry"
+  echo "closed with Alt+F4, no settings of Qt's in the registry"
 }
 
 case "${1:-}" in

@@ -334,10 +334,10 @@ std::error_code NativeFile::Close() noexcept {
   return closed ? std::error_code() : LastError();
 }
 
-// Share mode 0 keeps every other open out for as long as the handle lives.
 // Windows takes the hint only at open (FILE_FLAG_SEQUENTIAL_SCAN), and reads ahead anyway.
 void NativeFile::AdviseSequentialReading() const noexcept {}
 
+// Share mode 0 keeps every other open out for as long as the handle lives.
 bool NativeFile::HeldAlone() const noexcept {
   return true;
 }
