@@ -66,7 +66,7 @@ bool ChecksumProgressDialog::Advance(int per_mille) {
 
 void ChecksumProgressDialog::reject() {
   cancelled_ = true;
-  QDialog::reject();
+  cancel_->setEnabled(false);  // heard: the checksum stops at its next report
 }
 
 void ChecksumProgressDialog::showEvent(QShowEvent* event) {

@@ -13,7 +13,7 @@ namespace kestrune {
 // The progress of a slow checksum: the file's name, a bar and Cancel, which Escape and the close
 // box mean too. Modal, shown without a loop of its own: the checksum runs on the window's
 // thread, and each Advance lets the windows repaint while the modal state keeps input off the
-// window beneath.
+// window beneath. It stays up until it is destroyed, once the checksum has ended.
 class ChecksumProgressDialog final : public QDialog, public ChecksumProgressView {
   Q_OBJECT
 
@@ -27,7 +27,9 @@ class ChecksumProgressDialog final : public QDialog, public ChecksumProgressView
   QPushButton* cancelButton() const { return cancel_; }
 
  public slots:
-  // Cancel, Escape and the close box all come here.
+  // Cancel, Escape and the close box all come here. It only notes the cancel: hidden now, inside
+  // an Advance, the dialog would free the window beneath while the command is still running,
+  // and input queued behind the cancel would reach it.
   void reject() override;
 
  protected:

@@ -34,6 +34,8 @@ QString FullName(const QString& name) {
   return full;
 }
 
+const QString kEndOfOptions = QStringLiteral("--");
+
 }  // namespace
 
 CommandLine ParseCommandLine(const QStringList& arguments) {
@@ -59,6 +61,21 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
   }
   return line;
+}
+
+qsizetype ArgumentsForQt(const QStringList& arguments) {
+  const qsizetype end = arguments.indexOf(kEndOfOptions, 1);
+  return end < 0 ? arguments.size() : end;
+}
+
+CommandLine ParseBeforeQt(const QStringList& arguments) {
+  QStringList long_options{arguments.value(0)};
+  for (qsizetype i = 1; i < ArgumentsForQt(arguments); ++i) {
+    if (arguments.at(i).startsWith(kEndOfOptions)) {
+      long_options << arguments.at(i);
+    }
+  }
+  return ParseCommandLine(long_options);
 }
 
 }  // namespace kestrune

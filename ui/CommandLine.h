@@ -25,4 +25,15 @@ inline constexpr int kUsageExitCode = 2;
 // file names are taken from the current folder.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
+// What can be answered before QApplication exists, which cannot start without a display:
+// --help, --version and unknown long options, read from the program's own arguments (the name
+// first). kOpenWindow, with no files, when the window is to start. Single-dash options are
+// left to Qt.
+CommandLine ParseBeforeQt(const QStringList& arguments);
+
+// How many of the arguments, the name first, QApplication is handed: those before the first
+// "--". Qt takes its own options out wherever they are, and after "--" they are file names. The
+// rest is parsed with what QApplication leaves: arguments() + arguments.mid(ArgumentsForQt()).
+qsizetype ArgumentsForQt(const QStringList& arguments);
+
 }  // namespace kestrune

@@ -11,8 +11,9 @@ namespace kestrune {
 
 // On Windows it is the system's own dialog: Qt's keeps the folders it showed in the registry
 // when it is destroyed, whatever the application's settings, and the program writes no
-// settings. Elsewhere it is Qt's dialog, a child of the window named OpenDialog1 that lives as
-// long as the window, so that it opens again in the folder it showed last.
+// settings. Elsewhere it is Qt's own widget dialog, never the desktop's (FileOpenDialogQt.cpp):
+// a child of the window named OpenDialog1 that lives as long as the window, so that it opens
+// again in the folder it showed last.
 class FileOpenDialog {
  public:
   // `title` is the dialog's caption; `owner` stays disabled while the dialog runs.

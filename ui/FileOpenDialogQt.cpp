@@ -23,6 +23,11 @@ void CloseCompletionLists(const QWidget& dialog) {
 
 FileOpenDialog::FileOpenDialog(QWidget& owner, const QString& title)
     : title_(title), dialog_(new QFileDialog(&owner, title)) {
+  // Qt's own widget dialog, whatever the desktop: with a platform theme (GTK, the
+  // xdg-desktop-portal) Qt would show the desktop's dialog instead, which records the files and
+  // folders it showed in the user's configuration, and the program writes no settings. First,
+  // before any other property, as the option asks.
+  dialog_->setOption(QFileDialog::DontUseNativeDialog);
   dialog_->setObjectName(QStringLiteral("OpenDialog1"));
   dialog_->setAcceptMode(QFileDialog::AcceptOpen);
   dialog_->setFileMode(QFileDialog::AnyFile);  // a typed name need not exist

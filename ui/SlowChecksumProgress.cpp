@@ -5,8 +5,9 @@
 namespace kestrune {
 namespace {
 
+// An empty file reports 0 of 0 at its start and at its end: nothing done, the bar empty.
 int PerMille(std::int64_t done, std::int64_t total) {
-  return total > 0 ? static_cast<int>(done * 1000 / total) : 1000;
+  return total > 0 ? static_cast<int>(done * 1000 / total) : 0;
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ class SlowChecksumProgress {
 
   SlowChecksumProgress(Dialogs& dialogs, QWidget& window) : dialogs_(dialogs), window_(window) {}
 
-  // `done` of `total` bytes of the file at `path` (UTF-8); false once cancelled.
+  // `done` of `total` bytes of the file at `path` (UTF-8); false once cancelled. The first
+  // report of a checksum, 0 of `total` before it reads, starts its clock.
   bool Advance(const std::string& path, std::int64_t done, std::int64_t total);
   // The checksum is over: the view, if any, goes.
   void End();

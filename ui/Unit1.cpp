@@ -142,11 +142,16 @@ void TForm1::SetTabOrder() {
 
 template <typename Handler>
 void TForm1::RunGuarded(Handler handler) noexcept {
+  if (handler_running_) {
+    return;
+  }
+  handler_running_ = true;
   try {
     handler();
   } catch (const std::exception& error) {
     dialogs_.ShowErrorReport(this, QString::fromUtf8(ErrorReportText(error)));
   }
+  handler_running_ = false;
 }
 
 template <typename Handler>
@@ -240,20 +245,25 @@ bool CarriesFiles(const QDropEvent& event) {
 
 }  // namespace
 
+// Refused while a handler runs, so that the desktop shows the drop as not taken.
+bool TForm1::TakesDrop(const QDropEvent& event) const {
+  return !handler_running_ && CarriesFiles(event);
+}
+
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (CarriesFiles(*event)) {
+  if (TakesDrop(*event)) {
     event->acceptProposedAction();
   }
 }
 
 void TForm1::dragMoveEvent(QDragMoveEvent* event) {
-  if (CarriesFiles(*event)) {
+  if (TakesDrop(*event)) {
     event->acceptProposedAction();
   }
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  if (CarriesFiles(*event)) {
+  if (TakesDrop(*event)) {
     event->acceptProposedAction();
     RunGuarded([this, event] { wmdropfiles(*event->mimeData()); });
   }

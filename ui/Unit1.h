@@ -71,16 +71,21 @@ class TForm1 final : public QWidget, public Interaction {
   void SetTabOrder();
   void ConnectHandlers();
   void ColourWarning();
-  // Every handler runs through here: an unexpected failure becomes the general error report
-  // and the program goes on.
+  // Every handler runs through here, one at a time: an unexpected failure becomes the general
+  // error report and the program goes on.
   template <typename Handler>
   void RunGuarded(Handler handler) noexcept;
+  bool TakesDrop(const QDropEvent& event) const;
   template <typename Handler>
   void OnClick(QPushButton* button, Handler handler);
 
   Dialogs& dialogs_;
   FolderOpener& folder_opener_;
   SlowChecksumProgress checksum_progress_;
+  // Set while a handler runs, its command, dialogs and checksum included. Input that reaches the
+  // window meanwhile, past the modal dialogs (events queued behind a dialog's last one, a drop),
+  // is ignored: it would start a second command on the file the first one holds.
+  bool handler_running_ = false;
 
   QLabel* Label1;
   QLabel* Label2;

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QStringList>
 #include <cstdio>
 
 #include "AppIdentity.h"
@@ -30,21 +31,20 @@ int Answer(const kestrune::CommandLine& command_line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A lone --help or --version is answered before QApplication, which cannot start without a
-  // display. Anything else waits for it: a lone -reverse is Qt's, not unknown.
-  if (argc == 2) {
-    const kestrune::CommandLine alone = kestrune::ParseCommandLine(
-        {QString::fromLocal8Bit(argv[0]), QString::fromLocal8Bit(argv[1])});
-    if (alone.action != kestrune::CommandLine::Action::kOpenWindow &&
-        alone.action != kestrune::CommandLine::Action::kRefuse) {
-      return Answer(alone);
-    }
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) {
+    arguments << QString::fromLocal8Bit(argv[i]);
   }
-  QApplication application(argc, argv);
-  // Everything else is read only now: QApplication has taken its own options (-platform,
-  // -style, ...) out of the arguments, so what is left is ours.
+  if (const int exit_code = Answer(kestrune::ParseBeforeQt(arguments)); exit_code >= 0) {
+    return exit_code;
+  }
+  const qsizetype for_qt = kestrune::ArgumentsForQt(arguments);
+  int qt_argc = static_cast<int>(for_qt);  // as long-lived as the application, which keeps it
+  QApplication application(qt_argc, argv);
+  // QApplication has taken its own options (-platform, -style, ...) out of what it was handed,
+  // so what is left is ours; what follows "--" it never saw.
   const kestrune::CommandLine command_line =
-      kestrune::ParseCommandLine(QCoreApplication::arguments());
+      kestrune::ParseCommandLine(QCoreApplication::arguments() + arguments.mid(for_qt));
   if (const int exit_code = Answer(command_line); exit_code >= 0) {
     return exit_code;
   }

@@ -71,13 +71,14 @@ for line in 'Type=Service' 'X-KDE-ServiceTypes=KonqPopupMenu/Plugin' \
 done
 has_line "$servicemenu" "Desktop Action openInKestrune" "Exec=kestrune %F"
 has_line "$servicemenu" "Desktop Action openInKestrune" "Name=Open in Kestrune"
-# KIO 6 runs a service menu that root does not own only when it is executable.
-[ -x "$servicemenu" ] || fail "the service menu is not executable"
+# Under share/ nothing is a program: KIO runs a system service menu without an execute bit.
+[ ! -x "$servicemenu" ] || fail "the service menu is executable"
 
 nemo_action="$share/nemo/actions/kestrune.nemo_action"
 check_key_file "$nemo_action"
 first_group "$nemo_action" "Nemo Action"
-for line in 'Selection=s' 'Extensions=any;' 'Exec=kestrune %F' 'Name=Open in Kestrune'; do
+# Files only, as Dolphin offers it: "any" would take folders too.
+for line in 'Selection=s' 'Extensions=nodirs;' 'Exec=kestrune %F' 'Name=Open in Kestrune'; do
   has_line "$nemo_action" "Nemo Action" "$line"
 done
 
@@ -96,8 +97,8 @@ if command -v lintian >/dev/null 2>&1; then
     fail "lintian reports errors"
   fi
 fi
-dpkg-deb -c "$deb" | grep -q '^-rwxr-xr-x .*/usr/share/kio/servicemenus/kestrune.desktop$' ||
-  fail "the packaged service menu is not executable"
+dpkg-deb -c "$deb" | grep -q '^-rw-r--r-- .*/usr/share/kio/servicemenus/kestrune.desktop$' ||
+  fail "the packaged service menu is not a plain file"
 
 echo "== start the packaged program"
 dpkg-deb -x "$deb" "$scratch/root"

@@ -1,12 +1,15 @@
 // The progress of a slow checksum in the real window. Its own program: its pread replaces the
 // C library's, so that reading a file of the test's folder is as slow as a slow disk.
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +22,7 @@
 #include "ModalAnswer.h"
 #include "PlainMessageBox.h"
 #include "QtDialogs.h"
+#include "SlowChecksumProgress.h"
 #include "SlowReads.h"
 #include "WindowUnderTest.h"
 
@@ -122,6 +126,28 @@ void WhenProgressShows(TForm1& form, std::function<void(ChecksumProgressDialog*)
 
 bool ProgressDialogLeft(const TForm1& form) {
   return !form.findChildren<ChecksumProgressDialog*>().isEmpty();
+}
+
+// Cancel clicked as the user clicks it, through the window system.
+void CancelAsUser(ChecksumProgressDialog& dialog) {
+  const QPushButton* cancel = dialog.cancelButton();
+  QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {},
+                    cancel->mapTo(&dialog, cancel->rect().center()));
+}
+
+// A file dragged over the window and dropped, each step offered whatever the one before got;
+// whether any step was taken.
+bool DropFile(QWidget& window, const QString& path) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(path)});
+  const QPoint at = window.rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &move);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &drop);
+  return enter.isAccepted() || move.isAccepted() || drop.isAccepted();
 }
 
 }  // namespace
@@ -292,6 +318,93 @@ class ChecksumProgressTest : public QObject {
     QVERIFY(free);
     QVERIFY(Fingerprint(file) == protected_file);
     QCOMPARE(ReadText(file + ".crc"), checksum_text);
+  }
+
+  // Input handled in the same pass of the event loop as Cancel, right behind it: the checksum
+  // is still running, so the dialog is still up and the window starts nothing. Through the
+  // window system the dialog's modal state keeps a click off the window; sent to the button
+  // itself, past that state, the window's own refusal does.
+  void inputRightBehindCancelStartsNothing_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("as_user");
+    QTest::newRow("Protect! clicked") << "Button2" << true;
+    QTest::newRow("Protect! past the modal state") << "Button2" << false;
+    QTest::newRow("browser... clicked") << "Button1" << true;
+    QTest::newRow("browser... past the modal state") << "Button1" << false;
+    QTest::newRow("a file dropped") << "drop" << false;
+  }
+  void inputRightBehindCancelStartsNothing() {
+    QFETCH(QString, input);
+    QFETCH(bool, as_user);
+    ShowRealProgress();
+    const std::string file = FilePath();
+    MakeBigFile(file, kSlowFileSize);
+    FillIn(window_->form, file, true);
+    window_->Click("Button2");
+    QCOMPARE(window_->form.windowTitle(), QStringLiteral("encrypt ok"));
+    const auto protected_file = Fingerprint(file);
+    const std::string checksum_text = ReadText(file + ".crc");
+    window_->dialogs.messages.clear();
+    const QString other = window_->Path("other.bin");
+    WriteFile(other.toStdString(), PatternBytes(3000));
+    window_->dialogs.file_names << other;  // what the file dialog would give, were it opened
+
+    SlowDown(window_->dir);
+    bool shown = false;
+    bool up_after_cancel = false;
+    bool cancel_enabled = true;
+    bool dropped = false;
+    WhenModalShows([&](QWidget* modal) {
+      auto* dialog = qobject_cast<ChecksumProgressDialog*>(modal);
+      QVERIFY(dialog != nullptr);
+      shown = true;
+      CancelAsUser(*dialog);
+      up_after_cancel = dialog->isVisible();
+      cancel_enabled = dialog->cancelButton()->isEnabled();
+      if (input == QLatin1String("drop")) {
+        dropped = DropFile(window_->form, other);
+      } else if (as_user) {
+        ClickAsUser(window_->form, qPrintable(input));
+      } else {
+        ClickOn(window_->form, qPrintable(input));
+      }
+    });
+    window_->Click("Button3");
+    const bool free = FileIsFree(file);
+    EndSlowReads();
+
+    QVERIFY(shown);
+    QVERIFY(up_after_cancel);
+    QVERIFY(!cancel_enabled);
+    QVERIFY(!dropped);
+    QVERIFY(!ProgressDialogLeft(window_->form));
+    QCOMPARE(window_->dialogs.messages, QStringList());
+    QCOMPARE(window_->dialogs.error_reports, QStringList());
+    QCOMPARE(window_->dialogs.questions, QStringList());
+    QCOMPARE(window_->dialogs.file_dialogs, 0);
+    QCOMPARE(window_->form.windowTitle(), QStringLiteral("encrypt ok"));
+    QCOMPARE(window_->Find<QLineEdit>("Edit1")->text(), QString::fromStdString(file));
+    QVERIFY(free);
+    QVERIFY(Fingerprint(file) == protected_file);
+    QCOMPARE(ReadText(file + ".crc"), checksum_text);
+    // Once the command is over, the window takes a click again.
+    window_->Click("Button2");
+    QCOMPARE(window_->dialogs.messages,
+             QStringList{QStringLiteral("hi,your file is already protect")});
+  }
+
+  // The first report of a checksum, 0 bytes before it reads, starts the wait; a report of
+  // nothing done, of an empty file too, leaves the bar empty.
+  void waitStartsAtTheFirstReportAndNothingDoneIsAnEmptyBar() {
+    SlowChecksumProgress progress(window_->dialogs, window_->form);
+    QVERIFY(progress.Advance("empty.bin", 0, 0));
+    QTest::qWait(SlowChecksumProgress::kUnseenMs);
+    QVERIFY(progress.Advance("empty.bin", 0, 0));
+    QVERIFY(progress.Advance("empty.bin", 0, kMiB));
+    progress.End();
+    QCOMPARE(window_->dialogs.progress.size(), 1);
+    QCOMPARE(window_->dialogs.progress.first()->per_mille, (QList<int>{0, 0}));
+    QVERIFY(window_->dialogs.progress.first()->closed);
   }
 
   void cancelEndsTheChecksumAtOnce() {

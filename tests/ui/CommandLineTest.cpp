@@ -89,6 +89,56 @@ class CommandLineTest : public QObject {
     QVERIFY2(line.text.contains(text), qPrintable(line.text));
   }
 
+  // Only --help, --version and unknown long options are answered before QApplication starts;
+  // single-dash options may be Qt's, and after "--" every argument is a file.
+  void answersBeforeQt_data() {
+    using Action = CommandLine::Action;
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("text");  // what the text must hold
+    QTest::newRow("nothing") << QStringList{} << Action::kOpenWindow << "";
+    QTest::newRow("files") << QStringList{"a.bin", "b c.bin"} << Action::kOpenWindow << "";
+    QTest::newRow("help among Qt's options and files")
+        << QStringList{"-style", "fusion", "a.bin", "--help"} << Action::kPrintHelp
+        << "Usage: kestrune [--help] [--version] [--] [FILE...]\n";
+    QTest::newRow("version") << QStringList{"-reverse", "--version"} << Action::kPrintVersion
+                             << "Kestrune 1.0\n";
+    QTest::newRow("unknown long option") << QStringList{"a.bin", "--bogus"} << Action::kRefuse
+                                         << "kestrune: Unknown option 'bogus'.\nUsage: kestrune ";
+    QTest::newRow("single-dash option is left to Qt")
+        << QStringList{"-x", "a.bin"} << Action::kOpenWindow << "";
+    QTest::newRow("after --, files")
+        << QStringList{"--", "--help", "--bogus"} << Action::kOpenWindow << "";
+  }
+  void answersBeforeQt() {
+    QFETCH(QStringList, arguments);
+    QFETCH(CommandLine::Action, action);
+    QFETCH(QString, text);
+    const CommandLine line = ParseBeforeQt(QStringList{"kestrune"} + arguments);
+    QCOMPARE(line.action, action);
+    QCOMPARE(line.files, QStringList());
+    QVERIFY2(line.text.contains(text), qPrintable(line.text));
+  }
+
+  // QApplication is handed only what comes before "--": it would take -reverse after it too.
+  // What it leaves, with "--" and the rest behind, starts the window with the file "-reverse".
+  void qtNeverSeesWhatFollowsEndOfOptions() {
+    const QStringList arguments{"kestrune", "-reverse", "--", "-reverse"};
+    const qsizetype for_qt = ArgumentsForQt(arguments);
+    QCOMPARE(arguments.first(for_qt), (QStringList{"kestrune", "-reverse"}));
+    const QStringList left_by_qt{"kestrune"};
+    const CommandLine line = ParseCommandLine(left_by_qt + arguments.mid(for_qt));
+    QCOMPARE(line.action, CommandLine::Action::kOpenWindow);
+
+    WindowUnderTest started;
+    QVERIFY(started.exposed);
+    started.form.OpenFiles(line.files);
+    QCOMPARE(started.Find<QLineEdit>("Edit1")->text(),
+             QDir::toNativeSeparators(Root() + "/-reverse"));
+    QCOMPARE(started.form.windowTitle(), QStringLiteral("1"));
+    QCOMPARE(ArgumentsForQt({"kestrune", "-reverse", "a.bin"}), qsizetype{3});  // Qt sees all
+  }
+
   // The window started with names looks as it does after those files were dropped on it.
   void namesFillTheWindowAsADropDoes_data() {
     QTest::addColumn<QStringList>("names");
@@ -127,7 +177,7 @@ class CommandLineTest : public QObject {
     QTest::addColumn<int>("exit_code");
     QTest::addColumn<QString>("out");   // what standard output starts with
     QTest::addColumn<QString>("err");   // what standard error starts with
-    QTest::addColumn<bool>("display");  // false: a desktop's platform, but no display to reach
+    QTest::addColumn<bool>("display");  // false: no platform asked for, and no display to reach
     const QString usage = QStringLiteral("Usage: kestrune [--help] [--version] [--] [FILE...]\n");
     QTest::newRow("help") << QStringList{"--help"} << 0 << usage << "" << true;
     QTest::newRow("help without a display") << QStringList{"--help"} << 0 << usage << "" << false;
@@ -141,6 +191,13 @@ class CommandLineTest : public QObject {
     QTest::newRow("unknown option")
         << QStringList{"--frobnicate"} << 2 << ""
         << "kestrune: Unknown option 'frobnicate'.\nUsage: kestrune " << true;
+    QTest::newRow("unknown option without a display")
+        << QStringList{"--bogus"} << 2 << ""
+        << "kestrune: Unknown option 'bogus'.\nUsage: kestrune " << false;
+    QTest::newRow("unknown option after a file without a display")
+        << QStringList{"a.bin", "--bogus"} << 2 << ""
+        << "kestrune: Unknown option 'bogus'.\n"
+        << false;
     QTest::newRow("unknown option after a file") << QStringList{"a.bin", "-x"} << 2 << ""
                                                  << "kestrune: Unknown option 'x'.\n"
                                                  << true;
@@ -158,9 +215,10 @@ class CommandLineTest : public QObject {
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
                        QString::fromStdString(runtime.root().string()));
     if (!display) {
-      environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-      environment.remove(QStringLiteral("DISPLAY"));
-      environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+      // Qt would then look for a desktop's display, and abort without one.
+      for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        environment.remove(QString::fromLatin1(variable));
+      }
     }
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(KESTRUNE_EXECUTABLE), arguments);

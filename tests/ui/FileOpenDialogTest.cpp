@@ -45,6 +45,15 @@ class FileOpenDialogTest : public QObject {
     QCOMPARE(caption, kTitle);
   }
 
+  // Never the desktop's dialog, which would record what it showed in the user's configuration,
+  // whatever platform theme the desktop has.
+  void isQtsOwnWidgetDialog() {
+    QWidget owner;
+    FileOpenDialog dialog(owner, kTitle);
+    QVERIFY(owner.findChild<QFileDialog*>(QStringLiteral("OpenDialog1"))
+                ->testOption(QFileDialog::DontUseNativeDialog));
+  }
+
   void cancelGivesNothing() {
     QWidget owner;
     FileOpenDialog dialog(owner, kTitle);
