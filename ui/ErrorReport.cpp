@@ -23,8 +23,11 @@ ErrorReport::ErrorReport(QWidget* parent, const QString& title, const QString& t
   setEscapeButton(QMessageBox::Ok);
   // QMessageBox would let the text take up to the whole width of a small screen, and cut a
   // word that does not fit it.
+  // Qt's own name for the box's text; should a later Qt name it otherwise, Qt's wrapping stays.
   label_ = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-  WrapWithin(*label_, ScreenOf(parent)->availableGeometry().width() / 2);
+  if (label_ != nullptr) {
+    WrapWithin(*label_, ScreenOf(parent)->availableGeometry().width() / 2);
+  }
 }
 
 void ErrorReport::showEvent(QShowEvent* event) {
@@ -44,7 +47,9 @@ bool ErrorReport::event(QEvent* event) {
 // QMessageBox sizes itself anew at every layout request, and forgets the wrapping of long
 // words and the caption's width as it does.
 void ErrorReport::WrapAndWiden() {
-  WrapLongWordsAnywhere(*label_);
+  if (label_ != nullptr) {
+    WrapLongWordsAnywhere(*label_);
+  }
   layout()->invalidate();
   if (layout()->hasHeightForWidth()) {  // a text long enough to wrap
     // QMessageBox caps its width at 1000 pixels, narrower than half a large screen and the icon.
