@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "EscapedName.h"
 #include "FileState.h"
+#include "Messages.h"
 #include "ProtectCommand.h"
 #include "TerminalInteraction.h"
 #include "Texts.h"
@@ -32,7 +33,7 @@ std::string SkipReason(Command command, const Outcome& outcome, const std::strin
 std::string DoneText(Command command, const Outcome& outcome) {
   std::string text(command == Command::Protect ? texts::Protected : texts::Unprotected);
   if (outcome.checksum == ChecksumResult::Unavailable) {
-    text += " (crccheck not got able)";
+    text += " (" + std::string(messages::ChecksumUnavailable) + ")";
   } else if (outcome.checksum == ChecksumResult::Cancelled) {
     text += " (" + std::string(texts::ChecksumCancelled) + ")";
   }
@@ -62,7 +63,10 @@ FileReport RunOnFile(const FileRunSettings& settings, const std::string& file) {
             arguments.quiet ? std::string() : shown + ": " + DoneText(command, outcome) + "\n",
             {}};
   } catch (const std::exception& error) {  // the one place the terminal meets failures
-    return {false, {}, shown + ": " + std::string(texts::Error) + ErrorReportText(error) + "\n"};
+    // The report's text may hold the path as well: the whole line is escaped.
+    return {false,
+            {},
+            EscapedName(file + ": " + std::string(texts::Error) + ErrorReportText(error)) + "\n"};
   }
 }
 

@@ -1,12 +1,19 @@
 #include "FilesRun.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "FileRun.h"
@@ -19,16 +26,70 @@ namespace {
 // (1,000 files of 3 KiB: 0.14 s, against 2.9 s one after another). Few enough that their
 // checksums stay within a small memory.
 constexpr std::size_t kWorkers = 4;
+// How many files the workers may run ahead of the printed lines: the reports waiting to be
+// printed stay few, and when standard output is gone the run stops within these files.
+constexpr std::size_t kAhead = 2 * kWorkers;
 
 bool MayAsk(const Arguments& arguments, const Terminal* terminal) {
   return arguments.verb == Verb::Unprotect && !arguments.yes && terminal != nullptr;
+}
+
+// A file's line on standard output, then its error on standard error. When standard output
+// is gone (a reader such as `head -1` has closed the pipe, or its disk is full), the run stops
+// before the next file as after an interrupt, with the same status 130 and the count on
+// standard error: the lines of the files still to come would be lost, and with them what
+// became of those files.
+void Print(const FileReport& report, Interrupts& interrupts) {
+  if (!report.out.empty() &&
+      (std::fputs(report.out.c_str(), stdout) < 0 || std::fflush(stdout) != 0)) {
+    interrupts.Raise();
+  }
+  std::fputs(report.err.c_str(), stderr);
+}
+
+// When a question may be asked, a file's line comes before the next file's question.
+std::size_t RunOneByOne(const FileRunSettings& settings, const std::vector<std::string>& files) {
+  std::size_t done = 0;
+  for (const std::string& file : files) {
+    const Interrupts::Busy busy(settings.interrupts);
+    if (settings.interrupts.Arrived()) {
+      break;
+    }
+    const FileReport report = RunOnFile(settings, file);
+    done += report.done ? 1 : 0;
+    Print(report, settings.interrupts);
+  }
+  return done;
+}
+
+// What tells whether two names are one file: its device and inode where they can be had
+// (Windows' stat has no inode), and the name as given.
+struct FileKey {
+  std::string path;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> id;
+};
+
+FileKey KeyOf(const std::string& path) {
+#ifndef _WIN32
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    return {path, std::pair<std::uint64_t, std::uint64_t>(info.st_dev, info.st_ino)};
+  }
+#endif
+  return {path, std::nullopt};
+}
+
+bool SameFile(const FileKey& a, const FileKey& b) {
+  return a.path == b.path || (a.id && a.id == b.id);
 }
 
 class Dispatch {
  public:
   Dispatch(const FileRunSettings& settings, const std::vector<std::string>& files,
            std::size_t workers)
-      : settings_(settings), files_(files), reports_(files.size()), workers_(workers) {}
+      : settings_(settings), files_(files), reports_(files.size()), workers_(workers) {
+    std::transform(files.begin(), files.end(), std::back_inserter(keys_), KeyOf);
+  }
 
   // Runs the workers over the files and prints the reports in order as they come; how many
   // files were done.
@@ -45,16 +106,17 @@ class Dispatch {
   }
 
  private:
-  // The next file to run, unless the run stops; one path is never run twice at once.
+  // The next file to run, unless the run stops. One file is never run twice at once, under
+  // one name or several: each would break the other's lease.
   std::optional<std::size_t> Next(std::unique_lock<std::mutex>& lock) {
     for (;;) {
       if (next_ >= files_.size() || settings_.interrupts.Arrived()) {
         return std::nullopt;
       }
-      const std::string& file = files_[next_];
-      const bool busy = std::any_of(running_.begin(), running_.end(),
-                                    [&](std::size_t i) { return files_[i] == file; });
-      if (!busy) {
+      const bool busy = std::any_of(running_.begin(), running_.end(), [&](std::size_t i) {
+        return SameFile(keys_[i], keys_[next_]);
+      });
+      if (!busy && next_ < printed_ + kAhead) {
         running_.push_back(next_);
         return next_++;
       }
@@ -63,8 +125,15 @@ class Dispatch {
   }
 
   void Work() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (const auto index = Next(lock)) {
+    for (;;) {
+      const Interrupts::Busy busy(settings_.interrupts);
+      std::unique_lock<std::mutex> lock(mutex_);
+      const auto index = Next(lock);
+      if (!index) {
+        ++finished_workers_;
+        changed_.notify_all();
+        return;
+      }
       lock.unlock();
       FileReport report = RunOnFile(settings_, files_[*index]);
       lock.lock();
@@ -72,20 +141,19 @@ class Dispatch {
       running_.erase(std::find(running_.begin(), running_.end(), *index));
       changed_.notify_all();
     }
-    ++finished_workers_;
-    changed_.notify_all();
   }
 
   std::size_t PrintInOrder() {
     std::size_t done = 0;
     std::unique_lock<std::mutex> lock(mutex_);
-    for (std::size_t printed = 0; printed < files_.size();) {
-      if (reports_[printed]) {
-        const FileReport& report = *reports_[printed++];
-        std::fputs(report.out.c_str(), stdout);
-        std::fflush(stdout);
-        std::fputs(report.err.c_str(), stderr);
+    while (printed_ < files_.size()) {
+      if (reports_[printed_]) {
+        const FileReport report = std::move(*reports_[printed_]);
+        reports_[printed_].reset();
+        Print(report, settings_.interrupts);
+        ++printed_;
         done += report.done ? 1 : 0;
+        changed_.notify_all();
       } else if (finished_workers_ == workers_) {
         break;  // stopped before this file
       } else {
@@ -97,9 +165,11 @@ class Dispatch {
 
   const FileRunSettings& settings_;
   const std::vector<std::string>& files_;
+  std::vector<FileKey> keys_;
   std::vector<std::optional<FileReport>> reports_;
   std::vector<std::size_t> running_;
   std::size_t next_ = 0;
+  std::size_t printed_ = 0;
   const std::size_t workers_;
   std::size_t finished_workers_ = 0;
   std::mutex mutex_;
@@ -110,11 +180,13 @@ class Dispatch {
 
 FilesRun RunFiles(const Arguments& arguments, const std::string& pass, Terminal* terminal,
                   Interrupts& interrupts) {
-  const bool one_at_a_time = MayAsk(arguments, terminal);
-  const std::size_t workers = one_at_a_time ? 1 : std::min(kWorkers, arguments.files.size());
+  const bool one_by_one = MayAsk(arguments, terminal) || arguments.files.size() == 1;
   const FileRunSettings settings{arguments, pass, terminal, interrupts,
-                                 workers == 1 && StandardErrorIsTerminal()};
-  return {Dispatch(settings, arguments.files, workers).Run()};
+                                 one_by_one && StandardErrorIsTerminal()};
+  if (one_by_one) {
+    return {RunOneByOne(settings, arguments.files)};
+  }
+  return {Dispatch(settings, arguments.files, std::min(kWorkers, arguments.files.size())).Run()};
 }
 
 }  // namespace kestrune::cli

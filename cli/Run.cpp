@@ -46,7 +46,10 @@ struct PassRead {
 
 PassRead ReadPass(const Arguments& arguments, Terminal* terminal, Interrupts& interrupts) {
   if (arguments.pass_fd) {
-    const auto pass = ReadLineFrom(*arguments.pass_fd);
+    const auto pass = ReadLineFrom(*arguments.pass_fd, interrupts);
+    if (interrupts.Arrived()) {
+      return {std::nullopt, kInterrupted};
+    }
     return pass ? PassRead{pass} : PassRead{std::nullopt, Fail(texts::PassUnreadable, kUsage)};
   }
   if (terminal == nullptr) {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "LineFromDescriptor.h"
 #include "Terminal.h"
 
 namespace kestrune::cli {
@@ -18,6 +19,7 @@ sigset_t HeldSignals() {
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGHUP);
+  sigaddset(&set, SIGQUIT);
   return set;
 }
 
@@ -49,6 +51,9 @@ class EchoOff {
 }  // namespace
 
 Interrupts::Interrupts() {
+  // A reader that goes away (`| head -1`) must not end the program in the middle of a change:
+  // the write to it fails instead, and the run stops on that.
+  ::signal(SIGPIPE, SIG_IGN);
   const sigset_t held = HeldSignals();
   ::sigprocmask(SIG_BLOCK, &held, nullptr);
   handle_ = ::signalfd(-1, &held, SFD_CLOEXEC | SFD_NONBLOCK);
@@ -67,6 +72,30 @@ bool Interrupts::Arrived() {
   }
   return arrived_;
 }
+
+int Interrupts::ReadByte(int fd, char& c) {
+  for (;;) {
+    pollfd waits[2] = {{fd, POLLIN, 0}, {handle_, POLLIN, 0}};
+    if (::poll(waits, handle_ >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) {
+      return -1;
+    }
+    if (Arrived()) {
+      return -1;
+    }
+    if (!(waits[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
+      continue;
+    }
+    const ssize_t n = ::read(fd, &c, 1);
+    if (n >= 0 || (errno != EINTR && errno != EAGAIN)) {
+      return static_cast<int>(n);
+    }
+  }
+}
+
+// On POSIX the held signals never end the program: there is nothing to wait for.
+Interrupts::Busy::Busy(Interrupts& interrupts) : interrupts_(interrupts) {}
+
+Interrupts::Busy::~Busy() = default;
 
 std::unique_ptr<Terminal> Terminal::Open() {
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -90,25 +119,7 @@ void Terminal::Write(std::string_view text) {
 std::optional<std::string> Terminal::ReadLine(bool echo, Interrupts& interrupts) {
   const std::unique_ptr<EchoOff> quiet = echo ? nullptr : std::make_unique<EchoOff>(in_);
   std::string line;
-  for (;;) {
-    pollfd waits[2] = {{in_, POLLIN, 0}, {interrupts.handle_, POLLIN, 0}};
-    if (::poll(waits, interrupts.handle_ >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) {
-      return std::nullopt;
-    }
-    if (interrupts.Arrived()) {
-      return std::nullopt;
-    }
-    if (!(waits[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-      continue;
-    }
-    char c = 0;
-    const ssize_t n = ::read(in_, &c, 1);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-      continue;
-    }
-    if (n <= 0) {
-      return std::nullopt;
-    }
+  for (char c = 0; interrupts.ReadByte(in_, c) == 1;) {
     if (c == '\n') {
       return line;
     }
@@ -116,6 +127,12 @@ std::optional<std::string> Terminal::ReadLine(bool echo, Interrupts& interrupts)
       line += c;
     }
   }
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadLineFrom(int fd, Interrupts& interrupts) {
+  const EchoOff quiet(fd);  // a pass typed on a terminal; any other descriptor has no echo
+  return LineFromBytes([&](char& c) { return interrupts.ReadByte(fd, c); });
 }
 
 bool StandardErrorIsTerminal() {

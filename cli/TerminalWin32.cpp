@@ -3,22 +3,38 @@
 
 #include <string>
 
+#include "LineFromDescriptor.h"
 #include "Terminal.h"
 
 namespace kestrune::cli {
 namespace {
 
-// The handler cannot be given the Interrupts object, so it finds the run's event by a name
-// made from the process id: the state stays in the event, not in a variable of the program.
-std::wstring InterruptEventName() {
-  return L"Local\\kestrune-cli-interrupt-" + std::to_wstring(::GetCurrentProcessId());
+// The handler cannot be given the Interrupts object, so it finds the run's events by names
+// made from the process id: the state stays in the events, not in variables of the program.
+std::wstring EventName(const wchar_t* what) {
+  return std::wstring(L"Local\\kestrune-cli-") + what + L"-" +
+         std::to_wstring(::GetCurrentProcessId());
 }
+const wchar_t* const kInterrupt = L"interrupt";
+const wchar_t* const kIdle = L"idle";
 
-BOOL WINAPI HoldInterrupt(DWORD) {
-  HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, InterruptEventName().c_str());
-  if (event != nullptr) {
+// The system ends the program once the handler of these returns, and waits about 5 s for it.
+bool EndsTheProgram(DWORD event) {
+  return event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
+}
+constexpr DWORD kWaitForChangesMs = 4000;
+
+BOOL WINAPI HoldInterrupt(DWORD kind) {
+  if (HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, EventName(kInterrupt).c_str())) {
     ::SetEvent(event);
     ::CloseHandle(event);
+  }
+  // No file starts once the interrupt is set; the changes in progress may finish.
+  if (EndsTheProgram(kind)) {
+    if (HANDLE idle = ::OpenEventW(SYNCHRONIZE, FALSE, EventName(kIdle).c_str())) {
+      ::WaitForSingleObject(idle, kWaitForChangesMs);
+      ::CloseHandle(idle);
+    }
   }
   return TRUE;  // held: the run stops where it can
 }
@@ -71,14 +87,36 @@ class EchoOff {
 }  // namespace
 
 Interrupts::Interrupts() {
-  handle_ = ::CreateEventW(nullptr, TRUE, FALSE, InterruptEventName().c_str());
+  handle_ = ::CreateEventW(nullptr, TRUE, FALSE, EventName(kInterrupt).c_str());
+  idle_ = ::CreateEventW(nullptr, TRUE, TRUE, EventName(kIdle).c_str());
   ::SetConsoleCtrlHandler(&HoldInterrupt, TRUE);
 }
 
 Interrupts::~Interrupts() {
   ::SetConsoleCtrlHandler(&HoldInterrupt, FALSE);
-  if (handle_ != nullptr) {
-    ::CloseHandle(handle_);
+  for (HANDLE event : {handle_, idle_}) {
+    if (event != nullptr) {
+      ::CloseHandle(event);
+    }
+  }
+}
+
+int Interrupts::ReadByte(int fd, char& c) {
+  const int n = Arrived() ? -1 : ::_read(fd, &c, 1);
+  return Arrived() ? -1 : n;
+}
+
+Interrupts::Busy::Busy(Interrupts& interrupts) : interrupts_(interrupts) {
+  const std::lock_guard<std::mutex> lock(interrupts_.busy_mutex_);
+  if (interrupts_.busy_++ == 0 && interrupts_.idle_ != nullptr) {
+    ::ResetEvent(interrupts_.idle_);
+  }
+}
+
+Interrupts::Busy::~Busy() {
+  const std::lock_guard<std::mutex> lock(interrupts_.busy_mutex_);
+  if (--interrupts_.busy_ == 0 && interrupts_.idle_ != nullptr) {
+    ::SetEvent(interrupts_.idle_);
   }
 }
 
@@ -139,6 +177,12 @@ std::optional<std::string> Terminal::ReadLine(bool echo, Interrupts& interrupts)
     Write("\r\n");
   }
   return Utf8(line);
+}
+
+std::optional<std::string> ReadLineFrom(int fd, Interrupts& interrupts) {
+  // A pass typed on the console; any other handle has no echo.
+  const EchoOff quiet(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
+  return LineFromBytes([&](char& c) { return interrupts.ReadByte(fd, c); });
 }
 
 bool StandardErrorIsTerminal() {

@@ -38,7 +38,8 @@ inline constexpr std::string_view Help =
     "terminal and without --yes they count as no and the file is skipped.\n"
     "\n"
     "Exit status: 0 every file was done; 1 a file was skipped, refused or failed;\n"
-    "2 usage error or unusable pass; 130 interrupted (the file being changed is finished).\n";
+    "2 usage error or unusable pass; 130 interrupted or standard output gone (the files\n"
+    "being changed are finished).\n";
 
 inline constexpr std::string_view ProtectHelp =
     "usage: kestrune-cli protect [--checksum] [--pass-fd N] [-q] FILE...\n"

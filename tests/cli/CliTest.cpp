@@ -10,6 +10,7 @@
 
 #include "FileSystem.h"
 #include "LockHolder.h"
+#include "PipedProcess.h"
 #include "Process.h"
 #include "RecordingWindow.h"
 #include "TempDir.h"
@@ -23,6 +24,14 @@ const std::string kPass = "8675309123";  // never to be seen in any output
 ProcessResult Cli(const std::vector<std::string>& arguments, const std::string& input = "",
                   std::vector<std::string> environment = {}) {
   return RunProcess(kCli, arguments, {input, std::move(environment), {}});
+}
+
+// Through a shell, for a standard input or output that is the pseudo-terminal itself.
+std::vector<std::string> ShellArguments(const std::string& redirection,
+                                        const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = {"-c", "exec \"$0\" \"$@\" " + redirection, kCli};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return words;
 }
 
 ByteVector WithMarker(ByteVector bytes, const std::string& marker) {
@@ -221,6 +230,59 @@ TEST(Cli, NamesAreShownWithTheirControlCharactersEscaped) {
   EXPECT_EQ(result.out, dir.Path("new\\nline \\e[2Jclear\\\\.bin") + ": protected\n");
 }
 
+// The error report's text holds the path as well: the whole line is escaped, C1 controls and
+// stray bytes too, while a well-formed character stays as it is.
+TEST(Cli, ErrorLinesAreShownWithTheirControlCharactersEscaped) {
+  TempDir dir;
+  const std::string name =
+      "locked \xc3\xa9\x1b[31m\nred\xc2\x9b"
+      "1m\x9b"
+      "2J.bin";
+  const std::string shown = "locked \xc3\xa9\\e[31m\\nred\\xc2\\x9b1m\\x9b2J.bin";
+  const ByteVector data = PatternBytes(3000, 5);
+  WriteFile(dir.Path(name), data);
+  ProcessResult result;
+  {
+    const LockHolder other(dir.Path(name));
+    result = Cli({"protect", "--pass-fd", "0", dir.Path(name)}, "5\n");
+  }
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, dir.Path(shown) + ": error: Cannot open file \"" + dir.Path(shown) +
+                            "\". The process cannot access the file because it is being used by "
+                            "another process.\n");
+  EXPECT_EQ(ReadFile(dir.Path(name)), data);
+}
+
+// Names of one file run one after the other, as one name given twice would: the first
+// protects it, the others find it protected.
+TEST(Cli, SeveralNamesOfOneFileRunOneAfterTheOther) {
+  TempDir dir;
+  const ByteVector data = PatternBytes(3000, 6);
+  WriteFile(dir.Path("a.bin"), data);
+  WriteFile(dir.Path("copy.bin"), data);
+  std::filesystem::create_hard_link(dir.Path("a.bin"), dir.Path("link.bin"));
+  const std::vector<std::string> names = {"a.bin", "./a.bin", dir.Path("a.bin"), "link.bin"};
+  std::vector<std::string> arguments = {"protect", "--pass-fd", "0"};
+  arguments.insert(arguments.end(), names.begin(), names.end());
+  ProcessOptions options;
+  options.input = kPass + "\n";
+  options.working_directory = dir.root().string();
+  const ProcessResult result = RunProcess(kCli, arguments, options);
+  EXPECT_EQ(result.exit_code, 1) << result.err;
+  std::string expected = "a.bin: protected\n";
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    expected += names[i] + ": skipped: hi,your file is already protect\n";
+  }
+  EXPECT_EQ(result.out, expected);
+  EXPECT_EQ(result.err, "");
+  RecordingWindow window;
+  window.path = dir.Path("copy.bin");
+  window.pass = kPass;
+  Protect(window);
+  EXPECT_EQ(ReadFile(dir.Path("a.bin")), ReadFile(dir.Path("copy.bin")));
+}
+
 TEST(Cli, StatusTellsWhatEachFileIsAndChangesNothing) {
   TempDir dir;
   WriteFile(dir.Path("plain.bin"), PatternBytes(3000));
@@ -314,6 +376,57 @@ TEST(CliTerminal, ChecksumProgressIsDrawnOnTheTerminalAndErased) {
   EXPECT_EQ(result.err, "");  // all of it went to the terminal
 }
 
+// A pass read from a descriptor that is a terminal is not echoed either.
+TEST(CliTerminal, PassFromADescriptorThatIsATerminalIsNotEchoed) {
+  TempDir dir;
+  const ByteVector data = PatternBytes(3000, 15);
+  WriteFile(dir.Path("a.bin"), data);
+  TerminalProcess cli(
+      "/bin/sh", ShellArguments("</dev/tty", {"protect", "--pass-fd", "0", dir.Path("a.bin")}));
+  ASSERT_TRUE(cli.WaitForEchoOff());
+  cli.Type(kPass + "\n");
+  const ProcessResult result = cli.Wait();
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, dir.Path("a.bin") + ": protected\n");
+  EXPECT_EQ(cli.Screen().find(kPass), std::string::npos) << cli.Screen();
+  EXPECT_EQ(ReadFile(dir.Path("a.bin")).size(), data.size() + 7);
+}
+
+// With questions on the terminal, each file's line comes before the next file's question.
+TEST(CliTerminal, EachFilesLineComesBeforeTheNextQuestion) {
+  TempDir dir;
+  const std::vector<std::string> files = {dir.Path("first.bin"), dir.Path("second.bin"),
+                                          dir.Path("third.bin")};
+  for (const auto& file : files) {
+    WriteFile(file, PatternBytes(3000, 16));
+    RecordingWindow window;
+    window.path = file;
+    window.pass = kPass;
+    Protect(window);
+  }
+  std::vector<std::string> arguments = {"unprotect"};
+  arguments.insert(arguments.end(), files.begin(), files.end());
+  TerminalProcess cli("/bin/sh", ShellArguments(">/dev/tty", arguments));
+  ASSERT_TRUE(cli.WaitForEchoOff());
+  cli.Type(kPass + "\n" + kPass + "\n");
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string question = files[i] + ": do you realy want to unprotect this";
+    const std::string screen = cli.WaitFor(question);
+    const std::size_t asked = screen.find(question);
+    ASSERT_NE(asked, std::string::npos) << screen;
+    if (i > 0) {
+      EXPECT_LT(screen.find(files[i - 1] + ": unprotected\r\n"), asked) << screen;
+    }
+    EXPECT_EQ(screen.find(": unprotected", asked), std::string::npos) << screen;
+    cli.Type("y\n");
+  }
+  EXPECT_EQ(cli.Wait().exit_code, 0);
+  EXPECT_NE(cli.Screen().find(files.back() + ": unprotected\r\n"), std::string::npos);
+  for (const auto& file : files) {
+    EXPECT_EQ(ReadFile(file), WithMarker(PatternBytes(3000, 16), "noprote")) << file;
+  }
+}
+
 TEST(CliTerminal, TwoDifferentPassesChangeNothing) {
   TempDir dir;
   const ByteVector data = PatternBytes(3000, 12);
@@ -367,6 +480,63 @@ TEST(CliInterrupt, ChangesInProgressAreFinishedAndTheRunStops) {
   EXPECT_NE(
       result.err.find("interrupted after " + std::to_string(protected_files) + " of 10 files done"),
       std::string::npos)
+      << result.err;
+}
+
+// An interrupt while the pass is awaited on a descriptor ends the run at once.
+TEST(CliInterrupt, WaitingForThePassFromADescriptorEndsOnAnInterrupt) {
+  TempDir dir;
+  const ByteVector data = PatternBytes(3000, 17);
+  WriteFile(dir.Path("a.bin"), data);
+  PipedProcess cli(kCli, {"protect", "--pass-fd", "0", dir.Path("a.bin")});
+  ASSERT_TRUE(cli.WaitUntilHeld(SIGINT));
+  cli.Signal(SIGINT);
+  const ProcessResult result = cli.Wait();  // its standard input is still open
+  EXPECT_EQ(result.exit_code, 130) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(ReadFile(dir.Path("a.bin")), data);
+}
+
+// A reader that goes away after the first line (`| head -1`) while changes are on their way
+// to the disk: those files are finished, and the run stops as after an interrupt.
+TEST(CliInterrupt, OutputClosedDuringChangesFinishesThemAndStopsTheRun) {
+  TempDir dir;
+  const ByteVector data = PatternBytes(3000, 18);
+  WriteFile(dir.Path("small.bin"), PatternBytes(100));  // its line comes at once
+  constexpr int kFiles = 16;
+  std::vector<std::string> arguments = {"protect", "--pass-fd", "0", dir.Path("small.bin")};
+  for (int i = 0; i < kFiles; ++i) {
+    WriteFile(dir.Path(std::to_string(i) + ".bin"), data);
+    arguments.push_back(dir.Path(std::to_string(i) + ".bin"));
+  }
+  const std::string marker = dir.Path("paused");
+  PipedProcess cli(kCli, arguments,
+                   {"LD_PRELOAD=" KESTRUNE_PAUSE_IN_FSYNC, "KESTRUNE_TEST_PAUSE=" + marker,
+                    "ASAN_OPTIONS=verify_asan_link_order=0"});
+  cli.Write("77\n");
+  EXPECT_EQ(cli.ReadLine(),
+            dir.Path("small.bin") + ": skipped: sorry,file is smaller 2055 unsupported\n");
+  for (int i = 0; i < 1000 && !std::filesystem::exists(marker); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(std::filesystem::exists(marker));  // a change is in its fsync
+  cli.CloseOutput();
+  WriteText(marker + ".go", "");
+  const ProcessResult result = cli.Wait();
+  EXPECT_EQ(result.exit_code, 130) << result.err;
+  int protected_files = 0;
+  for (int i = 0; i < kFiles; ++i) {
+    const ByteVector now = ReadFile(dir.Path(std::to_string(i) + ".bin"));
+    const bool changed =
+        now.size() == data.size() + 7 && std::string(now.end() - 7, now.end()) == "protect";
+    EXPECT_TRUE(changed || now == data) << i << " is torn";
+    protected_files += changed ? 1 : 0;
+  }
+  EXPECT_GE(protected_files, 1);
+  EXPECT_LT(protected_files, kFiles);
+  EXPECT_NE(result.err.find("interrupted after " + std::to_string(protected_files) + " of " +
+                            std::to_string(kFiles + 1) + " files done"),
+            std::string::npos)
       << result.err;
 }
 
