@@ -160,6 +160,16 @@ class ChecksumProgressTest : public QObject {
   QtDialogs real_dialogs_{kTitle};
 
   std::string FilePath() const { return window_->dir.Path(kFileName.toStdString()); }
+  // Protected through the window with its checksum recorded, quickly, with the real progress
+  // dialog to come for what follows.
+  void ProtectBigFileWithChecksum(const std::string& file) {
+    ShowRealProgress();
+    MakeBigFile(file, kSlowFileSize);
+    FillIn(window_->form, file, true);
+    window_->Click("Button2");
+    QCOMPARE(window_->form.windowTitle(), QStringLiteral("encrypt ok"));
+    window_->dialogs.messages.clear();
+  }
   // The real progress dialog among scripted answers to everything else.
   void ShowRealProgress() { window_->dialogs.real_progress = &real_dialogs_; }
 
@@ -282,15 +292,10 @@ class ChecksumProgressTest : public QObject {
   }
   void cancelDuringUnprotectsComparisonChangesNothing() {
     QFETCH(QString, how);
-    ShowRealProgress();
     const std::string file = FilePath();
-    MakeBigFile(file, kSlowFileSize);
-    FillIn(window_->form, file, true);
-    window_->Click("Button2");
-    QCOMPARE(window_->form.windowTitle(), QStringLiteral("encrypt ok"));
+    ProtectBigFileWithChecksum(file);
     const auto protected_file = Fingerprint(file);
     const std::string checksum_text = ReadText(file + ".crc");
-    window_->dialogs.messages.clear();
 
     SlowDown(window_->dir);
     bool shown = false;
@@ -336,15 +341,10 @@ class ChecksumProgressTest : public QObject {
   void inputRightBehindCancelStartsNothing() {
     QFETCH(QString, input);
     QFETCH(bool, as_user);
-    ShowRealProgress();
     const std::string file = FilePath();
-    MakeBigFile(file, kSlowFileSize);
-    FillIn(window_->form, file, true);
-    window_->Click("Button2");
-    QCOMPARE(window_->form.windowTitle(), QStringLiteral("encrypt ok"));
+    ProtectBigFileWithChecksum(file);
     const auto protected_file = Fingerprint(file);
     const std::string checksum_text = ReadText(file + ".crc");
-    window_->dialogs.messages.clear();
     const QString other = window_->Path("other.bin");
     WriteFile(other.toStdString(), PatternBytes(3000));
     window_->dialogs.file_names << other;  // what the file dialog would give, were it opened
