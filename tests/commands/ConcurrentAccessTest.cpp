@@ -297,7 +297,9 @@ class WhileWriting : public ::testing::TestWithParam<std::tuple<WritingCase, As>
 };
 
 TEST_P(WhileWriting, AnotherProgramsChangeStaysAndTheReportSaysWhatWasPutBack) {
-  const auto& [c, as] = GetParam();
+  // Named, not bound: clang 14 lambdas cannot capture structured bindings.
+  const WritingCase& c = std::get<WritingCase>(GetParam());
+  const As as = std::get<As>(GetParam());
   const ByteVector data = PatternBytes(4000, 6);
   const ByteVector before = c.command == Command::Protect ? data : ProtectedForm(data);
   const std::string path = dir_.Path("data.bin");
