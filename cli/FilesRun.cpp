@@ -34,6 +34,11 @@ bool MayAsk(const Arguments& arguments, const Terminal* terminal) {
   return arguments.verb == Verb::Unprotect && !arguments.yes && terminal != nullptr;
 }
 
+// Protect computes one when asked to; Unprotect whenever a checksum file is there.
+bool MayComputeChecksums(const Arguments& arguments) {
+  return arguments.verb == Verb::Unprotect || arguments.checksum;
+}
+
 // A file's line on standard output, then its error on standard error. When standard output
 // is gone (a reader such as `head -1` has closed the pipe, or its disk is full), the run stops
 // before the next file as after an interrupt, with the same status 130 and the count on
@@ -180,9 +185,11 @@ class Dispatch {
 
 FilesRun RunFiles(const Arguments& arguments, const std::string& pass, Terminal* terminal,
                   Interrupts& interrupts) {
-  const bool one_by_one = MayAsk(arguments, terminal) || arguments.files.size() == 1;
-  const FileRunSettings settings{arguments, pass, terminal, interrupts,
-                                 one_by_one && StandardErrorIsTerminal()};
+  // One progress line on the terminal serves one checksum at a time: where one may be drawn,
+  // the files take turns too.
+  const bool progress = StandardErrorIsTerminal() && MayComputeChecksums(arguments);
+  const bool one_by_one = MayAsk(arguments, terminal) || progress || arguments.files.size() == 1;
+  const FileRunSettings settings{arguments, pass, terminal, interrupts, progress};
   if (one_by_one) {
     return {RunOneByOne(settings, arguments.files)};
   }

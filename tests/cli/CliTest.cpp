@@ -376,6 +376,29 @@ TEST(CliTerminal, ChecksumProgressIsDrawnOnTheTerminalAndErased) {
   EXPECT_EQ(result.err, "");  // all of it went to the terminal
 }
 
+// Several files with checksums take turns, so that each one's progress is drawn.
+TEST(CliTerminal, ChecksumProgressOfEveryFileIsDrawn) {
+  TempDir dir;
+  const std::vector<std::string> files = {dir.Path("a.bin"), dir.Path("b.bin"), dir.Path("c.bin")};
+  for (const auto& file : files) {
+    WriteFile(file, PatternBytes(3000, 16));
+  }
+  ProcessOptions options;
+  options.error_on_terminal = true;
+  std::vector<std::string> arguments = {"protect", "--checksum"};
+  arguments.insert(arguments.end(), files.begin(), files.end());
+  TerminalProcess cli(kCli, arguments, options);
+  ASSERT_TRUE(cli.WaitForEchoOff());
+  cli.Type(kPass + "\n" + kPass + "\n");
+  EXPECT_EQ(cli.Wait().exit_code, 0);
+  for (const auto& file : files) {
+    EXPECT_NE(cli.Screen().find("\r\x1b[K" + file + ": checksum 100% (3007 of 3007 bytes)"),
+              std::string::npos)
+        << file << "\n"
+        << cli.Screen();
+  }
+}
+
 // A pass read from a descriptor that is a terminal is not echoed either.
 TEST(CliTerminal, PassFromADescriptorThatIsATerminalIsNotEchoed) {
   TempDir dir;
