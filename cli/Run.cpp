@@ -63,6 +63,7 @@ PassRead ReadPass(const Arguments& arguments, Terminal* terminal, Interrupts& in
     second = terminal->ReadLine(false, interrupts);
   }
   if (interrupts.Arrived()) {
+    std::cerr << '\n';  // the prompt's line ends before what the run says next
     return {std::nullopt, kInterrupted};
   }
   if (!first || !second) {
@@ -89,21 +90,25 @@ std::optional<int> RefusePass(const std::string& pass) {
   return std::nullopt;
 }
 
+int InterruptedAfter(std::size_t done, const Arguments& arguments) {
+  return Fail(std::string(texts::Interrupted) + std::to_string(done) + " of " +
+                  std::to_string(arguments.files.size()) + " files done",
+              kInterrupted);
+}
+
 int RunCommand(const Arguments& arguments) {
   Interrupts interrupts;
   const std::unique_ptr<Terminal> terminal = Terminal::Open();
   const PassRead read = ReadPass(arguments, terminal.get(), interrupts);
   if (!read.pass) {
-    return read.status;
+    return read.status == kInterrupted ? InterruptedAfter(0, arguments) : read.status;
   }
   if (const auto refused = RefusePass(*read.pass)) {
     return *refused;
   }
   const FilesRun run = RunFiles(arguments, *read.pass, terminal.get(), interrupts);
   if (interrupts.Arrived()) {
-    return Fail(std::string(texts::Interrupted) + std::to_string(run.done) + " of " +
-                    std::to_string(arguments.files.size()) + " files done",
-                kInterrupted);
+    return InterruptedAfter(run.done, arguments);
   }
   return run.done == arguments.files.size() ? kAllDone : kNotAllDone;
 }

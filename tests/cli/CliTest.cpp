@@ -517,6 +517,27 @@ TEST(CliInterrupt, WaitingForThePassFromADescriptorEndsOnAnInterrupt) {
   const ProcessResult result = cli.Wait();  // its standard input is still open
   EXPECT_EQ(result.exit_code, 130) << result.err;
   EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "kestrune-cli: interrupted after 0 of 1 files done\n");
+  EXPECT_EQ(ReadFile(dir.Path("a.bin")), data);
+}
+
+// Ctrl+C at the pass prompt: the prompt's line ends, the run says it stopped, the terminal
+// echoes again and nothing was changed.
+TEST(CliInterrupt, CtrlCAtThePassPromptEndsTheRunAndGivesTheEchoBack) {
+  TempDir dir;
+  const ByteVector data = PatternBytes(3000, 18);
+  WriteFile(dir.Path("a.bin"), data);
+  ProcessOptions options;
+  options.error_on_terminal = true;
+  TerminalProcess cli(kCli, {"protect", dir.Path("a.bin")}, options);
+  ASSERT_TRUE(cli.WaitForEchoOff());
+  cli.Type("\x03");  // the terminal's interrupt key
+  const ProcessResult result = cli.Wait();
+  EXPECT_EQ(result.exit_code, 130);
+  EXPECT_NE(cli.Screen().find("Pass: \r\nkestrune-cli: interrupted after 0 of 1 files done"),
+            std::string::npos)
+      << cli.Screen();
+  EXPECT_TRUE(cli.Echoes());
   EXPECT_EQ(ReadFile(dir.Path("a.bin")), data);
 }
 

@@ -163,6 +163,11 @@ bool TerminalProcess::WaitForEchoOff() {
   return false;
 }
 
+bool TerminalProcess::Echoes() const {
+  termios settings{};
+  return ::tcgetattr(master_, &settings) == 0 && (settings.c_lflag & ECHO);
+}
+
 void TerminalProcess::Type(const std::string& keys) {
   (void)!::write(master_, keys.data(), keys.size());
 }

@@ -41,6 +41,8 @@ class TerminalProcess {
   void Type(const std::string& keys);
   // Waits (up to 10 s) until the program has turned the terminal's echo off.
   bool WaitForEchoOff();
+  // Whether the terminal echoes what is typed, as the program has left it.
+  bool Echoes() const;
   void Signal(int signal_number);
   ProcessResult Wait();
   const std::string& Screen() const { return screen_; }
