@@ -9,6 +9,8 @@
 #include "EscapedName.h"
 #include "FileState.h"
 #include "FileSystem.h"
+#include "ProgressLine.h"
+#include "Terminal.h"
 
 namespace kestrune::cli {
 namespace {
@@ -31,7 +33,8 @@ std::string KindText(const FileState& state) {
   return "cannot be read (" + SystemErrorText(state.error) + ")";
 }
 
-// The comparison that unprotect would make, when there is a checksum file.
+// The comparison that unprotect would make, when there is a checksum file, its progress drawn
+// as unprotect draws it.
 std::string ChecksumText(const std::string& path) {
   const std::string checksum_file = ChecksumFileName(path);
   if (!FileExists(checksum_file)) {
@@ -39,7 +42,12 @@ std::string ChecksumText(const std::string& path) {
   }
   std::uint32_t crc = 0;
   try {
-    if (GetFileCrc32(path, crc)) {
+    ProgressLine progress(StandardErrorIsTerminal());
+    const auto draw = [&](std::int64_t done, std::int64_t total) {
+      progress.Draw(EscapedName(path), done, total);
+      return true;
+    };
+    if (ComputeFileCrc32(path, crc, draw) == FileCrcStatus::Done) {
       return RecordsChecksum(LoadLines(checksum_file), kestrune::ChecksumText(crc))
                  ? ", checksum matches"
                  : ", checksum differs";

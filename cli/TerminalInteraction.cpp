@@ -1,7 +1,5 @@
 #include "TerminalInteraction.h"
 
-#include <cstdio>
-
 #include "Texts.h"
 
 namespace kestrune::cli {
@@ -25,22 +23,12 @@ Answer TerminalInteraction::AskQuestion(const std::string& text) {
 // An interrupt abandons the checksum; the run then stops.
 bool TerminalInteraction::ChecksumProgress(const std::string&, std::int64_t done,
                                            std::int64_t total) {
-  if (show_progress_ && total > 0) {
-    std::fprintf(stderr, "\r\x1b[K%s: checksum %d%% (%lld of %lld bytes)", file_.c_str(),
-                 static_cast<int>(done * 100 / total), static_cast<long long>(done),
-                 static_cast<long long>(total));
-    std::fflush(stderr);
-    progress_shown_ = true;
-  }
+  progress_.Draw(file_, done, total);
   return !interrupts_.Arrived();
 }
 
 void TerminalInteraction::ChecksumEnded() {
-  if (progress_shown_) {
-    std::fputs("\r\x1b[K", stderr);
-    std::fflush(stderr);
-    progress_shown_ = false;
-  }
+  progress_.Erase();
 }
 
 }  // namespace kestrune::cli

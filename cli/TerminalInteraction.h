@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Interaction.h"
+#include "ProgressLine.h"
 #include "Terminal.h"
 
 namespace kestrune::cli {
@@ -14,7 +15,7 @@ class TerminalInteraction final : public Interaction {
  public:
   // `terminal` may be null (no terminal): questions then count as No, unless `yes`.
   TerminalInteraction(Terminal* terminal, Interrupts& interrupts, bool yes, bool show_progress)
-      : terminal_(terminal), interrupts_(interrupts), yes_(yes), show_progress_(show_progress) {}
+      : terminal_(terminal), interrupts_(interrupts), yes_(yes), progress_(show_progress) {}
 
   // The file the next questions and progress are about, as shown.
   void SetFile(const std::string& shown_name) {
@@ -37,8 +38,7 @@ class TerminalInteraction final : public Interaction {
   Terminal* terminal_;
   Interrupts& interrupts_;
   bool yes_;
-  bool show_progress_;
-  bool progress_shown_ = false;
+  ProgressLine progress_;
   std::string file_;
   std::string unanswered_;
 };

@@ -399,6 +399,24 @@ TEST(CliTerminal, ChecksumProgressOfEveryFileIsDrawn) {
   }
 }
 
+// status compares with the checksum file as unprotect does, and draws its progress too.
+TEST(CliTerminal, StatusDrawsTheChecksumsProgress) {
+  TempDir dir;
+  const std::string file = dir.Path("a.bin");
+  WriteFile(file, PatternBytes(3000, 19));
+  ASSERT_EQ(Cli({"protect", "--checksum", "--pass-fd", "0", file}, "5\n").exit_code, 0);
+  ProcessOptions options;
+  options.error_on_terminal = true;
+  TerminalProcess cli(kCli, {"status", file}, options);
+  const ProcessResult result = cli.Wait();
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, file + ": protected, checksum matches\n");
+  const std::string line = "\r\x1b[K" + file + ": checksum 100% (3007 of 3007 bytes)";
+  const std::size_t drawn = cli.Screen().find(line);
+  ASSERT_NE(drawn, std::string::npos) << cli.Screen();
+  EXPECT_NE(cli.Screen().find("\r\x1b[K", drawn + line.size()), std::string::npos);
+}
+
 // A pass read from a descriptor that is a terminal is not echoed either.
 TEST(CliTerminal, PassFromADescriptorThatIsATerminalIsNotEchoed) {
   TempDir dir;
