@@ -160,10 +160,8 @@ class ChecksumProgressTest : public QObject {
   QtDialogs real_dialogs_{kTitle};
 
   std::string FilePath() const { return window_->dir.Path(kFileName.toStdString()); }
-  // Protected through the window with its checksum recorded, quickly, with the real progress
-  // dialog to come for what follows.
+  // Protected through the window with its checksum recorded, quickly: the slow reads come after.
   void ProtectBigFileWithChecksum(const std::string& file) {
-    ShowRealProgress();
     MakeBigFile(file, kSlowFileSize);
     FillIn(window_->form, file, true);
     window_->Click("Button2");
@@ -263,10 +261,7 @@ class ChecksumProgressTest : public QObject {
   void windowTakesNoClicksWhileProgressIsUp() {
     ShowRealProgress();
     const std::string file = FilePath();
-    MakeBigFile(file, kSlowFileSize);
-    FillIn(window_->form, file, true);
-    window_->Click("Button2");
-    window_->dialogs.messages.clear();
+    ProtectBigFileWithChecksum(file);
     SlowDown(window_->dir);
     bool modal = false;
     WhenProgressShows(window_->form, [&](ChecksumProgressDialog* dialog) {
@@ -292,6 +287,7 @@ class ChecksumProgressTest : public QObject {
   }
   void cancelDuringUnprotectsComparisonChangesNothing() {
     QFETCH(QString, how);
+    ShowRealProgress();
     const std::string file = FilePath();
     ProtectBigFileWithChecksum(file);
     const auto protected_file = Fingerprint(file);
@@ -341,6 +337,7 @@ class ChecksumProgressTest : public QObject {
   void inputRightBehindCancelStartsNothing() {
     QFETCH(QString, input);
     QFETCH(bool, as_user);
+    ShowRealProgress();
     const std::string file = FilePath();
     ProtectBigFileWithChecksum(file);
     const auto protected_file = Fingerprint(file);
@@ -409,10 +406,7 @@ class ChecksumProgressTest : public QObject {
 
   void cancelEndsTheChecksumAtOnce() {
     const std::string file = FilePath();
-    MakeBigFile(file, kSlowFileSize);
-    FillIn(window_->form, file, true);
-    window_->Click("Button2");
-    window_->dialogs.messages.clear();
+    ProtectBigFileWithChecksum(file);
     SlowDown(window_->dir);
     window_->dialogs.progress_cancels = true;
     window_->Click("Button3");
