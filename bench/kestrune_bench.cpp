@@ -44,11 +44,12 @@ std::optional<ProtectKey> KeyOf(const std::string& pass) {
 }
 
 int RunProtect(const std::string& path, ProtectKey key) {
-  switch (ProtectFile(path, key, [] {})) {
+  switch (ProtectFile(path, key, [] { return true; })) {
     case ProtectOutcome::TooSmall:
       return Fail(messages::FileTooSmall);
     case ProtectOutcome::AlreadyProtected:
       return Fail(messages::AlreadyProtected);
+    case ProtectOutcome::Stopped:
     case ProtectOutcome::Protected:
       break;
   }
@@ -57,12 +58,13 @@ int RunProtect(const std::string& path, ProtectKey key) {
 
 int RunUnprotect(const std::string& path, ProtectKey key) {
   switch (UnprotectFile(
-      path, key, [] { return true; }, [] {})) {
+      path, key, [] { return true; }, [] { return true; })) {
     case UnprotectOutcome::TooSmall:
       return Fail(messages::FileTooSmall);
     case UnprotectOutcome::NotProtected:
     case UnprotectOutcome::Declined:
       return Fail(messages::NotProtected);
+    case UnprotectOutcome::Stopped:
     case UnprotectOutcome::Unprotected:
       break;
   }

@@ -23,6 +23,8 @@ std::string SkipReason(Command command, const Outcome& outcome, const std::strin
       return std::string(texts::NotConfirmed) + interaction.UnansweredQuestion();
     case Result::Cancelled:
       return std::string(texts::ChecksumCancelled);
+    case Result::Stopped:
+      return std::string(texts::StoppedBeforeChange);
     default:
       break;
   }

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <iterator>
 #include <mutex>
 #include <optional>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "FileRun.h"
+#include "Output.h"
 
 namespace kestrune::cli {
 namespace {
@@ -45,11 +45,12 @@ bool MayComputeChecksums(const Arguments& arguments) {
 // standard error: the lines of the files still to come would be lost, and with them what
 // became of those files.
 void Print(const FileReport& report, Interrupts& interrupts) {
-  if (!report.out.empty() &&
-      (std::fputs(report.out.c_str(), stdout) < 0 || std::fflush(stdout) != 0)) {
+  if (!report.out.empty() && !WriteOut(report.out)) {
     interrupts.Raise();
   }
-  std::fputs(report.err.c_str(), stderr);
+  if (!report.err.empty()) {
+    WriteErr(report.err);
+  }
 }
 
 // When a question may be asked, a file's line comes before the next file's question.

@@ -1,6 +1,6 @@
 #include "ProgressLine.h"
 
-#include <cstdio>
+#include "Output.h"
 
 namespace kestrune::cli {
 
@@ -8,17 +8,14 @@ void ProgressLine::Draw(const std::string& name, std::int64_t done, std::int64_t
   if (!shown_ || total <= 0) {
     return;
   }
-  std::fprintf(stderr, "\r\x1b[K%s: checksum %d%% (%lld of %lld bytes)", name.c_str(),
-               static_cast<int>(done * 100 / total), static_cast<long long>(done),
-               static_cast<long long>(total));
-  std::fflush(stderr);
+  WriteErr("\r\x1b[K" + name + ": checksum " + std::to_string(done * 100 / total) + "% (" +
+           std::to_string(done) + " of " + std::to_string(total) + " bytes)");
   drawn_ = true;
 }
 
 void ProgressLine::Erase() {
   if (drawn_) {
-    std::fputs("\r\x1b[K", stderr);
-    std::fflush(stderr);
+    WriteErr("\r\x1b[K");
     drawn_ = false;
   }
 }

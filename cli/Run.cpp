@@ -1,12 +1,12 @@
 #include "Run.h"
 
-#include <iostream>
 #include <optional>
 
 #include "Arguments.h"
 #include "Errors.h"
 #include "FilesRun.h"
 #include "Outcome.h"
+#include "Output.h"
 #include "PassNumber.h"
 #include "Status.h"
 #include "Texts.h"
@@ -20,19 +20,19 @@ constexpr int kUsage = 2;
 constexpr int kInterrupted = 130;
 
 int Fail(std::string_view text, int status) {
-  std::cerr << texts::Program << ": " << text << '\n';
+  WriteErr(std::string(texts::Program) + ": " + std::string(text) + "\n");
   return status;
 }
 
 int PrintHelp(const Arguments& arguments) {
   if (arguments.version && !arguments.help) {
-    std::cout << texts::Version << '\n';
+    WriteOut(std::string(texts::Version) + "\n");
   } else if (!arguments.verb) {
-    std::cout << texts::Usage << '\n' << texts::Help;
+    WriteOut(std::string(texts::Usage) + "\n" + std::string(texts::Help));
   } else {
-    std::cout << (arguments.verb == Verb::Protect     ? texts::ProtectHelp
-                  : arguments.verb == Verb::Unprotect ? texts::UnprotectHelp
-                                                      : texts::StatusHelp);
+    WriteOut(arguments.verb == Verb::Protect     ? texts::ProtectHelp
+             : arguments.verb == Verb::Unprotect ? texts::UnprotectHelp
+                                                 : texts::StatusHelp);
   }
   return kAllDone;
 }
@@ -55,15 +55,15 @@ PassRead ReadPass(const Arguments& arguments, Terminal* terminal, Interrupts& in
   if (terminal == nullptr) {
     return {std::nullopt, Fail(texts::NoTerminalForPass, kUsage)};
   }
-  std::cerr << texts::PassPrompt << std::flush;
+  WriteErr(texts::PassPrompt);
   const auto first = terminal->ReadLine(false, interrupts);
   std::optional<std::string> second;
   if (first) {
-    std::cerr << texts::PassAgainPrompt << std::flush;
+    WriteErr(texts::PassAgainPrompt);
     second = terminal->ReadLine(false, interrupts);
   }
   if (interrupts.Arrived()) {
-    std::cerr << '\n';  // the prompt's line ends before what the run says next
+    WriteErr("\n");  // the prompt's line ends before what the run says next
     return {std::nullopt, kInterrupted};
   }
   if (!first || !second) {
@@ -118,7 +118,7 @@ int RunCommand(const Arguments& arguments) {
 int Run(const std::vector<std::string>& words) {
   const auto parsed = ParseArguments(words);
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
-    std::cerr << texts::Program << ": " << error->text << '\n' << texts::Usage;
+    WriteErr(std::string(texts::Program) + ": " + error->text + "\n" + std::string(texts::Usage));
     return kUsage;
   }
   const Arguments& arguments = std::get<Arguments>(parsed);

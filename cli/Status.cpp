@@ -1,7 +1,6 @@
 #include "Status.h"
 
 #include <cstdint>
-#include <iostream>
 
 #include "CRC.h"
 #include "ChecksumFile.h"
@@ -9,6 +8,7 @@
 #include "EscapedName.h"
 #include "FileState.h"
 #include "FileSystem.h"
+#include "Output.h"
 #include "ProgressLine.h"
 #include "Terminal.h"
 
@@ -66,8 +66,8 @@ int RunStatus(const std::vector<std::string>& files) {
     const FileState state = ReadFileState(file);
     const bool readable = state.kind != FileKind::Unreadable;
     all_read = all_read && readable;
-    std::cout << EscapedName(file) << ": " << KindText(state)
-              << (readable && state.kind != FileKind::NotRegular ? ChecksumText(file) : "") << '\n';
+    WriteOut(EscapedName(file) + ": " + KindText(state) +
+             (readable && state.kind != FileKind::NotRegular ? ChecksumText(file) : "") + "\n");
   }
   return all_read ? 0 : 1;
 }

@@ -31,4 +31,10 @@ void TerminalInteraction::ChecksumEnded() {
   progress_.Erase();
 }
 
+// A file whose writes have not begun when an interrupt comes is left alone; one whose writes
+// have begun is finished.
+bool TerminalInteraction::MayBeginChange() {
+  return !interrupts_.Arrived();
+}
+
 }  // namespace kestrune::cli

@@ -33,6 +33,7 @@ class TerminalInteraction final : public Interaction {
   void AskForAnotherFile() override {}
   bool ChecksumProgress(const std::string& path, std::int64_t done, std::int64_t total) override;
   void ChecksumEnded() override;
+  bool MayBeginChange() override;
 
  private:
   Terminal* terminal_;

@@ -23,11 +23,13 @@ ChecksumStatus StatusOf(FileCrcStatus status) {
 FileChecksum ChecksumOfFile(const std::string& path, Interaction& interaction) {
   std::uint32_t crc = 0;
   bool reported = false;
-  const FileCrcStatus status =
-      ComputeFileCrc32(path, crc, [&](std::int64_t done, std::int64_t total) {
-        reported = true;
-        return interaction.ChecksumProgress(path, done, total);
-      });
+  FileCrcStatus status = FileCrcStatus::Failed;
+  interaction.RunChecksum([&] {
+    status = ComputeFileCrc32(path, crc, [&](std::int64_t done, std::int64_t total) {
+      reported = true;
+      return interaction.ChecksumProgress(path, done, total);
+    });
+  });
   if (reported) {
     interaction.ChecksumEnded();
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,13 @@ class Interaction {
   // cancels it. ChecksumEnded follows every checksum that reported progress.
   virtual bool ChecksumProgress(const std::string& path, std::int64_t done, std::int64_t total) = 0;
   virtual void ChecksumEnded() = 0;
+  // Runs a checksum's computation to its end. ChecksumProgress is called on the thread that runs
+  // it, so a front end whose own thread must stay responsive can run it on another thread and
+  // wait; this default runs it right here.
+  virtual void RunChecksum(const std::function<void()>& compute) { compute(); }
+  // Asked right before a file's first byte is written, after every question: false ends the
+  // command with nothing written (the run is being stopped).
+  virtual bool MayBeginChange() { return true; }
 };
 
 }  // namespace kestrune

@@ -22,6 +22,7 @@ std::optional<std::string_view> ClosingMessage(Command command, Result result) {
     case Result::ChecksumDeclined:
     case Result::Declined:
     case Result::Cancelled:
+    case Result::Stopped:
       break;
   }
   return std::nullopt;

@@ -19,6 +19,7 @@ enum class Result {
   ChecksumDeclined,  // Unprotect: No to the checksum question
   Declined,          // Unprotect: No to the confirmation
   Cancelled,         // Unprotect: the comparison with the checksum file was cancelled
+  Stopped,           // the interaction stopped the command before the first write
 };
 
 enum class ChecksumResult {

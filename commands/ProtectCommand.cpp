@@ -31,6 +31,8 @@ Result ResultOf(ProtectOutcome changed) {
       return Result::TooSmall;
     case ProtectOutcome::AlreadyProtected:
       return Result::AlreadyProtected;
+    case ProtectOutcome::Stopped:
+      return Result::Stopped;
     case ProtectOutcome::Protected:
       break;
   }
@@ -45,7 +47,11 @@ Outcome Protect(const ProtectRequest& request, Interaction& interaction) {
     return EndWith(interaction, Command::Protect, {input.result});
   }
   const ProtectOutcome changed = ProtectFile(request.path, ProtectKeyOf(*input.pass_number), [&] {
+    if (!interaction.MayBeginChange()) {
+      return false;
+    }
     interaction.ReportStatus(std::string(captions::Protecting));
+    return true;
   });
   Outcome outcome{ResultOf(changed)};
   if (outcome.result != Result::Done) {

@@ -55,6 +55,8 @@ Result ResultOf(UnprotectOutcome changed) {
       return Result::NotProtected;
     case UnprotectOutcome::Declined:
       return Result::Declined;
+    case UnprotectOutcome::Stopped:
+      return Result::Stopped;
     case UnprotectOutcome::Unprotected:
       break;
   }
@@ -75,7 +77,13 @@ Outcome Unprotect(const UnprotectRequest& request, Interaction& interaction) {
   outcome.result = ResultOf(UnprotectFile(
       request.path, ProtectKeyOf(*input.pass_number),
       [&] { return Confirmed(interaction, messages::ConfirmUnprotect); },
-      [&] { interaction.ReportStatus(std::string(captions::Unprotecting)); }));
+      [&] {
+        if (!interaction.MayBeginChange()) {
+          return false;
+        }
+        interaction.ReportStatus(std::string(captions::Unprotecting));
+        return true;
+      }));
   if (outcome.result != Result::Done) {
     return EndWith(interaction, Command::Unprotect, outcome);
   }

@@ -7,16 +7,16 @@ namespace kestrune {
 
 UnprotectOutcome UnprotectFile(const std::string& path, ProtectKey key,
                                const std::function<bool()>& confirm,
-                               const std::function<void()>& on_change_start) {
+                               const std::function<bool()>& may_begin) {
   FileStream file = FileStream::OpenExclusive(path);
-  const UnprotectOutcome outcome = UnprotectOpenFile(file, key, confirm, on_change_start);
+  const UnprotectOutcome outcome = UnprotectOpenFile(file, key, confirm, may_begin);
   file.Close();
   return outcome;
 }
 
 UnprotectOutcome UnprotectOpenFile(Stream& file, ProtectKey key,
                                    const std::function<bool()>& confirm,
-                                   const std::function<void()>& on_change_start) {
+                                   const std::function<bool()>& may_begin) {
   if (file.Size() < MinFileSize) {
     return UnprotectOutcome::TooSmall;
   }
@@ -27,7 +27,9 @@ UnprotectOutcome UnprotectOpenFile(Stream& file, ProtectKey key,
   if (!confirm()) {
     return UnprotectOutcome::Declined;
   }
-  on_change_start();
+  if (!may_begin()) {
+    return UnprotectOutcome::Stopped;
+  }
   StreamChange change = PlanUnprotect(file, key);
   change.Stage(file.Size() - MarkerSize, std::move(trailer), ToBytes(ReleasedMarker));
   change.Commit();

@@ -184,7 +184,7 @@ TEST_P(WhileTheConfirmationIsOpen, AnotherProgramIsNoticedAndNothingIsWritten) {
             seconds = IntrudeFromAnotherProcess(path_, c.intrusion);
             return true;
           },
-          [] {});
+          [] { return true; });
     } catch (const KestruneError& error) {
       report = ErrorReportText(error);
     }
@@ -250,8 +250,10 @@ TEST_P(ConcurrentAccess, AppendBeforeTheFirstWriteIsNoticedAndNothingIsWritten) 
                     Findings findings;
                     std::string report;
                     try {
-                      ProtectFile(path, kKey,
-                                  [&] { IntrudeFromAnotherProcess(path, Intrusion::Append); });
+                      ProtectFile(path, kKey, [&] {
+                        IntrudeFromAnotherProcess(path, Intrusion::Append);
+                        return true;
+                      });
                     } catch (const FileChangedError& error) {
                       report = ErrorReportText(error);
                     }
@@ -318,10 +320,10 @@ TEST_P(WhileWriting, AnotherProgramsChangeStaysAndTheReportSaysWhatWasPutBack) {
                         }
                       };
                       if (c.command == Command::Protect) {
-                        ProtectOpenFile(racing, kKey, [] {});
+                        ProtectOpenFile(racing, kKey, [] { return true; });
                       } else {
                         UnprotectOpenFile(
-                            racing, kKey, [] { return true; }, [] {});
+                            racing, kKey, [] { return true; }, [] { return true; });
                       }
                     } catch (const FileChangedError& error) {
                       report = ErrorReportText(error);
@@ -458,7 +460,7 @@ TEST_P(ConcurrentAccess, WriterInATightLoopNeverSeesSuccessOverATornFile) {
                         const LoopingWriter writer(path);
                         ::usleep(1000);
                         try {
-                          ProtectFile(path, kKey, [] {});
+                          ProtectFile(path, kKey, [] { return true; });
                         } catch (const KestruneError& error) {
                           report = ErrorReportText(error);
                         }
@@ -496,7 +498,7 @@ TEST(ConcurrentAccess, FileThatAnotherProgramHasOpenIsRefusedAsInUse) {
   {
     const LockHolder viewer(path, LockHolder::Hold::OpenOnly);
     try {
-      ProtectFile(path, kKey, [] {});
+      ProtectFile(path, kKey, [] { return true; });
       ADD_FAILURE() << "protected a file that another program has open";
     } catch (const FileOpenError& error) {
       EXPECT_EQ(ErrorReportText(error),
@@ -506,7 +508,7 @@ TEST(ConcurrentAccess, FileThatAnotherProgramHasOpenIsRefusedAsInUse) {
     }
   }
   EXPECT_EQ(ReadFile(path), data);
-  EXPECT_EQ(ProtectFile(path, kKey, [] {}), ProtectOutcome::Protected);
+  EXPECT_EQ(ProtectFile(path, kKey, [] { return true; }), ProtectOutcome::Protected);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST(ProtectFileOnLinux, AppendRefusedByTheSystemLeavesFileUnchanged) {
                 return 2;
               }
               try {
-                ProtectFile(path, 12, [] {});
+                ProtectFile(path, 12, [] { return true; });
               } catch (const StreamWriteError&) {
                 return 0;
               } catch (...) {

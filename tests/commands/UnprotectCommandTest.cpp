@@ -236,7 +236,7 @@ TEST_F(UnprotectCommandTest, FailedWriteOfBlocksOrTrailerLeavesFileAsItWas) {
       FileStream file = FileStream::OpenExclusive(path_);
       FaultyStream faulty(file, fault, n);
       EXPECT_THROW(UnprotectOpenFile(
-                       faulty, 77, [] { return true; }, [] {}),
+                       faulty, 77, [] { return true; }, [] { return true; }),
                    StreamWriteError);
       EXPECT_TRUE(faulty.fault_happened());
       file.Close();
