@@ -6,16 +6,17 @@ namespace kestrune {
 
 void Stream::ReadBuffer(void* buffer, std::size_t count) {
   if (Read(buffer, count) != count) {
-    if (!UnchangedByOthers()) {
-      throw FileChangedError(Name(), FileChangedError::Outcome::NothingWritten);
+    const std::error_code error = LastError();
+    if (!error && !UnchangedByOthers()) {
+      throw FileChangedError(Name(), FileFate::NothingWritten);
     }
-    throw StreamReadError();
+    throw StreamReadError(error, FileFate::NothingWritten);
   }
 }
 
 void Stream::WriteBuffer(const void* buffer, std::size_t count) {
   if (Write(buffer, count) != count) {
-    throw StreamWriteError();
+    throw StreamWriteError(LastError());
   }
 }
 
