@@ -131,10 +131,10 @@ FileFate StreamChange::PutBack(const Written& written) noexcept {
     for (auto it = written.touched.rbegin(); it != written.touched.rend(); ++it) {
       whole = PutBackPatch(**it, runs) && whole;
     }
-    bool truncated = false;
-    whole = TakeBackGrowth(written.touched, truncated) && whole;
+    Bytes taken_back;
+    whole = TakeBackGrowth(written.touched, taken_back) && whole;
     stream_.Sync();
-    return whole && ReadsBack(runs, truncated) ? FileFate::PutBack : FileFate::MayBeDamaged;
+    return whole && ReadsBack(runs, taken_back) ? FileFate::PutBack : FileFate::MayBeDamaged;
   } catch (...) {
     return FileFate::MayBeDamaged;  // the first failure is the one to report
   }
@@ -178,7 +178,7 @@ bool StreamChange::PutBackPatch(const Patch& patch, std::vector<Run>& runs) {
 
 // The bytes this change added go only if they are all still there as it wrote them and
 // nothing follows them: another program's bytes are not this change's to cut.
-bool StreamChange::TakeBackGrowth(const std::vector<const Patch*>& touched, bool& truncated) {
+bool StreamChange::TakeBackGrowth(const std::vector<const Patch*>& touched, Bytes& taken_back) {
   std::int64_t end = original_size_;
   for (const Patch* patch : touched) {
     end = std::max(end, patch->offset + static_cast<std::int64_t>(patch->after.size()));
@@ -201,20 +201,21 @@ bool StreamChange::TakeBackGrowth(const std::vector<const Patch*>& touched, bool
   if (there != now.size() && stream_.LastError()) {
     return false;
   }
-  if (there > added.size() || !std::equal(now.begin(), now.begin() + static_cast<long>(there),
-                                          added.begin())) {
+  if (there > added.size() ||
+      !std::equal(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(there), added.begin())) {
     return false;
   }
   if (there > 0) {
     stream_.Truncate(original_size_);
+    taken_back.assign(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(there));
   }
-  truncated = true;
   return true;
 }
 
 // What the put-back wrote is read back from the disk (Sync has dropped it from the cache),
-// and the file ends where it ended, when its length was taken back.
-bool StreamChange::ReadsBack(const std::vector<Run>& runs, bool truncated) {
+// and the bytes this change added are gone where it took them back; what another program
+// appended since may follow the old end.
+bool StreamChange::ReadsBack(const std::vector<Run>& runs, const Bytes& taken_back) {
   for (const Run& run : runs) {
     Bytes now(run.bytes.size());
     stream_.Seek(run.offset);
@@ -222,14 +223,13 @@ bool StreamChange::ReadsBack(const std::vector<Run>& runs, bool truncated) {
       return false;
     }
   }
-  if (truncated) {
-    std::uint8_t beyond = 0;
-    stream_.Seek(original_size_);
-    if (stream_.Read(&beyond, 1) != 0 || stream_.LastError()) {
-      return false;
-    }
-  }
-  return true;
+  Bytes after_end(taken_back.size());
+  stream_.Seek(original_size_);
+  const std::size_t there = stream_.Read(after_end.data(), after_end.size());
+  return !stream_.LastError() &&
+         (there == 0 ||
+          !std::equal(after_end.begin(), after_end.begin() + static_cast<std::ptrdiff_t>(there),
+                      taken_back.begin()));
 }
 
 }  // namespace kestrune

@@ -59,8 +59,8 @@ class StreamChange {
   void CheckAfterWriting(const Written& written);
   FileFate PutBack(const Written& written) noexcept;
   bool PutBackPatch(const Patch& patch, std::vector<Run>& runs);
-  bool TakeBackGrowth(const std::vector<const Patch*>& touched, bool& truncated);
-  bool ReadsBack(const std::vector<Run>& runs, bool truncated);
+  bool TakeBackGrowth(const std::vector<const Patch*>& touched, Bytes& taken_back);
+  bool ReadsBack(const std::vector<Run>& runs, const Bytes& taken_back);
 
   Stream& stream_;
   std::int64_t original_size_;
