@@ -5,13 +5,20 @@
 namespace kestrune {
 
 void Stream::ReadBuffer(void* buffer, std::size_t count) {
-  if (Read(buffer, count) != count) {
-    const std::error_code error = LastError();
-    if (!error && !UnchangedByOthers()) {
-      throw FileChangedError(Name(), FileFate::NothingWritten);
-    }
-    throw StreamReadError(error, FileFate::NothingWritten);
+  if (Read(buffer, count) == count) {
+    return;
   }
+  std::error_code error = LastError();
+  if (!error) {
+    try {
+      if (!UnchangedByOthers()) {
+        throw FileChangedError(Name(), FileFate::NothingWritten);
+      }
+    } catch (const StreamReadError& size_unknown) {
+      error = size_unknown.code();
+    }
+  }
+  throw StreamReadError(error, FileFate::NothingWritten);
 }
 
 void Stream::WriteBuffer(const void* buffer, std::size_t count) {

@@ -36,13 +36,21 @@ std::vector<const StreamChange::Patch*> StreamChange::WriteOrder() const {
 
 // What the change was planned on is read once more right before the first write.
 void StreamChange::RequireUnchanged() {
+  try {
+    RequireUnchangedBytes();
+  } catch (const StreamReadError& error) {
+    throw StreamReadError(error.code(), FileFate::NothingWritten);
+  }
+}
+
+void StreamChange::RequireUnchangedBytes() {
   bool unchanged = stream_.UnchangedByOthers() && stream_.Size() == original_size_;
   for (auto patch = patches_.begin(); unchanged && patch != patches_.end(); ++patch) {
     Bytes now(patch->before.size());
     stream_.Seek(patch->offset);
     const bool whole = stream_.Read(now.data(), now.size()) == now.size();
     if (!whole && stream_.LastError()) {
-      throw StreamReadError(stream_.LastError(), FileFate::NothingWritten);
+      throw StreamReadError(stream_.LastError());
     }
     unchanged = whole && now == patch->before;
   }

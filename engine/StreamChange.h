@@ -54,6 +54,7 @@ class StreamChange {
   bool Grows(const Patch& patch) const;
   std::vector<const Patch*> WriteOrder() const;
   void RequireUnchanged();
+  void RequireUnchangedBytes();
   void WriteAll(Written& written);
   bool AsWritten();
   void CheckAfterWriting(const Written& written);

@@ -18,8 +18,8 @@ namespace {
 
 // The catchable signals that end the process by default and come from outside at any moment.
 // The faults a thread causes itself would come again at once and are not held.
-constexpr int kFixedEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1,
-                                       SIGUSR2, SIGALRM, SIGPIPE,   SIGPROF, SIGVTALRM,
+constexpr int kFixedEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,  SIGTERM, SIGUSR1,
+                                       SIGUSR2, SIGALRM, SIGPIPE,  SIGPROF, SIGVTALRM,
                                        SIGXCPU, SIGPWR,  SIGSTKFLT};
 
 // The process-wide record of the changes under way, which a handler on any thread must see:
