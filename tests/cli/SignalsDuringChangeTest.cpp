@@ -51,17 +51,22 @@ void PrintTo(const SignalCase& c, std::ostream* out) {
 
 class SignalDuringChange : public ::testing::TestWithParam<SignalCase> {};
 
-TEST_P(SignalDuringChange, IsHeldUntilTheChangeIsWhole) {
+// Several files, so that the changes run on worker threads and the signal may reach any
+// thread: every file ends wholly protected or untouched, never torn.
+TEST_P(SignalDuringChange, IsHeldUntilTheChangesAreWhole) {
   const SignalCase& c = GetParam();
   TempDir dir;
   const std::string folder = std::filesystem::canonical(dir.root()).string();
-  const std::string path = folder + "/film é 日本.avi";
   const ByteVector data = PatternBytes(5000, 21);
-  WriteFile(path, data);
+  std::vector<std::string> arguments = {"protect", "--pass-fd", "0"};
+  for (const char* name : {"film é.avi", "日本.avi", "third.avi"}) {
+    arguments.push_back(folder + "/" + name);
+    WriteFile(arguments.back(), data);
+  }
   const std::string marker = folder + "/paused";
   pid_t cli = -1;
   std::thread signaller([&] {
-    if (WaitForFile(marker)) {  // one write of the change is done, two are to come
+    if (WaitForFile(marker)) {  // one write of a change is done, the others are to come
       ::kill(cli, c.signal_number);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -72,17 +77,27 @@ TEST_P(SignalDuringChange, IsHeldUntilTheChangeIsWhole) {
   options.environment = {"LD_PRELOAD=" KESTRUNE_PAUSE_IN_WRITE, "KESTRUNE_TEST_PAUSE=" + marker,
                          "KESTRUNE_TEST_FOLDER=" + folder, "ASAN_OPTIONS=verify_asan_link_order=0"};
   options.started = [&cli](pid_t pid) { cli = pid; };
-  const ProcessResult result = RunProcess(kCli, {"protect", "--pass-fd", "0", path}, options);
+  const ProcessResult result = RunProcess(kCli, arguments, options);
   signaller.join();
 
-  EXPECT_TRUE(ReadFile(path) == ProtectedForm(data)) << "the change is not whole";
+  std::string protected_lines;
+  int protected_files = 0;
+  for (std::size_t i = 3; i < arguments.size(); ++i) {
+    const ByteVector now = ReadFile(arguments[i]);
+    const bool changed = now == ProtectedForm(data);
+    EXPECT_TRUE(changed || now == data) << arguments[i] << " is torn";
+    protected_files += changed ? 1 : 0;
+    protected_lines += changed ? arguments[i] + ": protected\n" : "";
+  }
+  EXPECT_GE(protected_files, 1);
   if (c.ends_the_run_with_130) {
     EXPECT_EQ(result.exit_code, 130) << result.err;
-    EXPECT_EQ(result.out, path + ": protected\n");
-    EXPECT_EQ(result.err, "kestrune-cli: interrupted after 1 of 1 files done\n");
+    EXPECT_EQ(result.out, protected_lines);
+    EXPECT_EQ(result.err, "kestrune-cli: interrupted after " + std::to_string(protected_files) +
+                              " of 3 files done\n");
   } else {
     EXPECT_EQ(result.signal, c.signal_number) << "exit code " << result.exit_code;
-    EXPECT_EQ(result.out, "");  // it ended before it could say anything
+    EXPECT_EQ(result.err, "");
   }
 }
 
