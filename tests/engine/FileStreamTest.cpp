@@ -68,8 +68,8 @@ TEST(FileStream, ReadsAndWritesAt64BitPositions) {
 // id it was opened with.
 TEST(FileIdentity, NamesOfOneFileShareItsId) {
   TempDir dir;
-  const std::string first = dir.Path("é.bin");
-  const std::string other = dir.Path("日本.bin");
+  const std::string first = dir.Path("first.bin");  // std::filesystem takes it as ANSI on Windows
+  const std::string other = dir.Path("é 日本.bin");
   WriteFile(first, PatternBytes(10));
   WriteFile(other, PatternBytes(10));
   std::filesystem::create_hard_link(first, dir.Path("link.bin"));
