@@ -36,7 +36,10 @@ namespace {
 constexpr ProtectKey kKey = 77;
 const std::string kAppended = "WRITER!";
 
-enum class Intrusion { Append, Truncate, RewriteTrailer, OpenAndClose };
+enum class Intrusion { Append, Truncate, RewriteTrailer, RewriteHead, OpenAndClose };
+
+// Where another program writes into the head block.
+constexpr off_t kHeadOffset = 100;
 
 // What another program does to the file, with plain system calls and no lock. A blocking
 // open: it waits as long as Kestrune keeps it waiting.
@@ -57,6 +60,9 @@ bool Intrude(const std::string& path, Intrusion intrusion) {
     case Intrusion::RewriteTrailer:
       done = done && ::pwrite(fd, "noprote", 7, info.st_size - 7) == 7;
       break;
+    case Intrusion::RewriteHead:
+      done = done && ::pwrite(fd, kAppended.data(), kAppended.size(), kHeadOffset) == 7;
+      break;
     case Intrusion::OpenAndClose:
       break;
   }
@@ -73,6 +79,9 @@ ByteVector AfterIntrusion(ByteVector bytes, Intrusion intrusion) {
       break;
     case Intrusion::RewriteTrailer:
       std::copy_n("noprote", 7, bytes.end() - 7);
+      break;
+    case Intrusion::RewriteHead:
+      std::copy(kAppended.begin(), kAppended.end(), bytes.begin() + kHeadOffset);
       break;
     case Intrusion::OpenAndClose:
       break;
@@ -360,6 +369,10 @@ INSTANTIATE_TEST_SUITE_P(
             // It cut exactly the new trailer.
             WritingCase{"ProtectThenTruncate", Command::Protect, Intrusion::Truncate, true,
                         [](const ByteVector& b) { return b; }},
+            // The other program's bytes in the head block stay; the rest of it goes back.
+            WritingCase{
+                "UnprotectThenRewriteHead", Command::Unprotect, Intrusion::RewriteHead, false,
+                [](const ByteVector& b) { return AfterIntrusion(b, Intrusion::RewriteHead); }},
             // The other program's trailer is not this change's to take away.
             WritingCase{
                 "ProtectThenRewriteTrailer", Command::Protect, Intrusion::RewriteTrailer, false,
