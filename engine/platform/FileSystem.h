@@ -23,7 +23,7 @@ namespace kestrune {
 //   ChangeInProgress lives is held until the last one ends, and the default action happens
 //   then. The faults a thread causes itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
 //   SIGTRAP, SIGSYS) are left alone, as are signals that a thread blocks (kestrune-cli reads
-//   its interrupts from a signalfd);
+//   its interrupts from a signalfd) and those the process was started with ignored (nohup);
 // - SIGXFSZ is caught and does nothing, so that a write past the file-size limit fails with
 //   EFBIG like any other failed write (caught rather than ignored: an ignored signal would
 //   stay ignored in the programs this one starts);
