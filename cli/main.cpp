@@ -1,5 +1,7 @@
+#include "FileSystem.h"
 #include "Run.h"
 
 int main(int argc, char** argv) {
+  kestrune::PrepareProcessForChanges();
   return kestrune::cli::Run(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -11,17 +11,36 @@ std::string PathMessage(const char* what, const std::string& path, const std::er
   return std::string(what) + " \"" + DisplayPath(path) + "\". " + SystemErrorText(code);
 }
 
-std::string ChangedMessage(const std::string& path, FileChangedError::Outcome outcome) {
-  const std::string opened = "Another program opened or changed file \"" + DisplayPath(path) + "\"";
-  switch (outcome) {
-    case FileChangedError::Outcome::NothingWritten:
-      return opened + ". Nothing was written to it";
-    case FileChangedError::Outcome::PutBack:
-      return opened + " while it was written. What was written has been put back";
-    case FileChangedError::Outcome::NotPutBack:
+// What became of the file, as the last sentence of a message; `it` names the file.
+std::string FateSentence(FileFate fate, const char* it) {
+  switch (fate) {
+    case FileFate::NothingWritten:
+      return std::string("Nothing was written to ") + it;
+    case FileFate::PutBack:
+      return "What was written has been put back";
+    case FileFate::MayBeDamaged:
       break;
   }
-  return opened + " while it was written. What was written could not be put back";
+  return "What was written could not be wholly put back: the file may be damaged, restore it "
+         "from your copy";
+}
+
+std::string StreamMessage(const char* what, const std::error_code& code) {
+  return code ? std::string(what) + ": " + SystemErrorText(code) : std::string(what);
+}
+
+std::string StreamMessage(const char* what, const std::error_code& code, FileFate fate) {
+  return StreamMessage(what, code) + ". " + FateSentence(fate, "the file");
+}
+
+// "Another program <did> file "<path>"", and what became of the change.
+std::string AnotherProgramMessage(const char* did, const std::string& path, FileFate fate) {
+  const std::string opened =
+      std::string("Another program ") + did + " file \"" + DisplayPath(path) + "\"";
+  if (fate == FileFate::NothingWritten) {
+    return opened + ". " + FateSentence(fate, "it");
+  }
+  return opened + " while it was written. " + FateSentence(fate, "it");
 }
 
 // Only the program's own errors carry a text meant for the user; a standard library's what()
@@ -44,14 +63,25 @@ FileOpenError::FileOpenError(const std::string& path, std::error_code code)
 FileCreateError::FileCreateError(const std::string& path, std::error_code code)
     : KestruneError(PathMessage("Cannot create file", path, code), code) {}
 
-StreamReadError::StreamReadError(std::error_code code) : KestruneError("Stream read error", code) {}
+StreamReadError::StreamReadError(std::error_code code)
+    : KestruneError(StreamMessage("Stream read error", code), code) {}
+
+StreamReadError::StreamReadError(std::error_code code, FileFate fate)
+    : KestruneError(StreamMessage("Stream read error", code, fate), code, fate) {}
 
 StreamWriteError::StreamWriteError(std::error_code code)
-    : KestruneError("Stream write error", code) {}
+    : KestruneError(StreamMessage("Stream write error", code), code) {}
 
-FileChangedError::FileChangedError(const std::string& path, Outcome outcome)
-    : KestruneError(ChangedMessage(path, outcome), FileError::ChangedByAnotherProgram),
-      outcome_(outcome) {}
+StreamWriteError::StreamWriteError(std::error_code code, FileFate fate)
+    : KestruneError(StreamMessage("Stream write error", code, fate), code, fate) {}
+
+FileChangedError::FileChangedError(const std::string& path, FileFate fate)
+    : KestruneError(AnotherProgramMessage("opened or changed", path, fate),
+                    FileError::ChangedByAnotherProgram, fate) {}
+
+FileMovedError::FileMovedError(const std::string& path, FileFate fate)
+    : KestruneError(AnotherProgramMessage("moved or replaced", path, fate),
+                    FileError::MovedOrReplaced, fate) {}
 
 std::string ErrorReportText(const std::exception& error) {
   std::string text = ReportedMessage(error);

@@ -1,6 +1,7 @@
 // The unexpected failures of the engine and the commands. Expected refusals are never
 // exceptions; everything thrown on purpose derives from KestruneError, whose message is the
-// text that the general error report shows and whose code is the system's error, if any.
+// text that the general error report shows, whose code is the system's error, if any, and
+// whose fate tells what became of the file.
 #pragma once
 
 #include <exception>
@@ -10,14 +11,24 @@
 
 namespace kestrune {
 
+// What became of the file that a failure is about, as its bytes on disk are.
+enum class FileFate {
+  NothingWritten,  // not a byte was written: a failed open, a refusal, a failure before writing
+  PutBack,         // bytes were written, and every one of them is back on disk as it was
+  MayBeDamaged,    // bytes were written and not all could be put back, or not known to be
+};
+
 class KestruneError : public std::runtime_error {
  public:
-  explicit KestruneError(const std::string& message, std::error_code code = {})
-      : std::runtime_error(message), code_(code) {}
+  explicit KestruneError(const std::string& message, std::error_code code = {},
+                         FileFate fate = FileFate::NothingWritten)
+      : std::runtime_error(message), code_(code), fate_(fate) {}
   const std::error_code& code() const noexcept { return code_; }
+  FileFate fate() const noexcept { return fate_; }
 
  private:
   std::error_code code_;
+  FileFate fate_;
 };
 
 // "Cannot open file "<absolute path>". <system text>"
@@ -32,28 +43,36 @@ class FileCreateError : public KestruneError {
   FileCreateError(const std::string& path, std::error_code code);
 };
 
-// "Stream read error": fewer bytes were read than asked.
+// "Stream read error", then ": <system text>" when the system gave a reason. Given a fate
+// (a read of a change), what became of the file follows: "... Nothing was written to the file".
 class StreamReadError : public KestruneError {
  public:
   explicit StreamReadError(std::error_code code = {});
+  StreamReadError(std::error_code code, FileFate fate);
 };
 
-// "Stream write error": fewer bytes were written than asked, or they did not reach the disk.
+// "Stream write error", then ": <system text>" when the system gave a reason: fewer bytes were
+// written than asked, or they did not reach the disk. Given a fate, what became of the file
+// follows: "Stream write error: No space left on device. What was written has been put back".
 class StreamWriteError : public KestruneError {
  public:
   explicit StreamWriteError(std::error_code code = {});
+  StreamWriteError(std::error_code code, FileFate fate);
 };
 
-// Another program opened or changed the file while a command held it. The text says what
-// became of the command's own change.
+// "Another program opened or changed file "<absolute path>"", then what became of the
+// command's own change: ". Nothing was written to it", or " while it was written. " and
+// whether what was written has been put back.
 class FileChangedError : public KestruneError {
  public:
-  enum class Outcome { NothingWritten, PutBack, NotPutBack };
-  FileChangedError(const std::string& path, Outcome outcome);
-  Outcome outcome() const noexcept { return outcome_; }
+  FileChangedError(const std::string& path, FileFate fate);
+};
 
- private:
-  Outcome outcome_;
+// "Another program moved or replaced file "<absolute path>"": the name no longer names the
+// file that the command opened. Then what became of that file, in FileChangedError's words.
+class FileMovedError : public KestruneError {
+ public:
+  FileMovedError(const std::string& path, FileFate fate);
 };
 
 // The text of the general error report: the message with a "." appended, unless it is empty

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Errors.h"
+#include "FileIdentity.h"
 
 namespace kestrune {
 
@@ -10,25 +11,32 @@ FileStream FileStream::OpenExclusive(const std::string& path) {
   std::error_code error;
   NativeFile file = NativeFile::Open(path, OpenMode::Exclusive, error);
   std::int64_t size = 0;
+  FileId id;
   if (!error) {
     error = file.Size(size);
+  }
+  if (!error) {
+    error = file.Id(id);
   }
   if (error) {
     throw FileOpenError(path, error);
   }
-  return FileStream(std::move(file), path, size);
+  return FileStream(std::move(file), path, size, id);
 }
 
 std::size_t FileStream::Read(void* buffer, std::size_t count) {
   std::size_t done = 0;
-  (void)file_.ReadAt(position_, buffer, count, done);  // a short count is the answer
+  last_error_ = file_.ReadAt(position_, buffer, count, done);
   position_ += static_cast<std::int64_t>(done);
   return done;
 }
 
 std::size_t FileStream::Write(const void* buffer, std::size_t count) {
   std::size_t done = 0;
-  (void)file_.WriteAt(position_, buffer, count, done);  // a short count is the answer
+  last_error_ = file_.WriteAt(position_, buffer, count, done);
+  if (done > 0) {
+    unsynced_.emplace_back(position_, static_cast<std::int64_t>(done));
+  }
   position_ += static_cast<std::int64_t>(done);
   size_ = std::max(size_, position_);
   return done;
@@ -45,6 +53,10 @@ void FileStream::Sync() {
   if (const std::error_code error = file_.Sync()) {
     throw StreamWriteError(error);
   }
+  for (const auto& [offset, length] : unsynced_) {
+    file_.DropCachedRange(offset, length);
+  }
+  unsynced_.clear();
 }
 
 std::int64_t FileStream::SizeOnDisk() {
@@ -56,8 +68,11 @@ std::int64_t FileStream::SizeOnDisk() {
 }
 
 bool FileStream::UnchangedByOthers() {
-  std::int64_t on_disk = 0;
-  return file_.HeldAlone() && !file_.Size(on_disk) && on_disk == size_;
+  return file_.HeldAlone() && SizeOnDisk() == size_;
+}
+
+bool FileStream::StillAtItsName() {
+  return StillNames(path_, id_);
 }
 
 }  // namespace kestrune

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "FileSystem.h"
 #include "Stream.h"
@@ -28,24 +30,34 @@ class FileStream final : public Stream {
   void Seek(std::int64_t position) override { position_ = position; }
   std::size_t Read(void* buffer, std::size_t count) override;
   std::size_t Write(const void* buffer, std::size_t count) override;
+  std::error_code LastError() const override { return last_error_; }
   void Truncate(std::int64_t size) override;
+  // The synced ranges are then dropped from the system's cache, so that what is read back
+  // afterwards is what the disk holds.
   void Sync() override;
   bool UnchangedByOthers() override;
   std::int64_t SizeOnDisk() override;
+  bool StillAtItsName() override;
   std::string Name() const override { return path_; }
+
+  // Which file was opened, whatever its name is now.
+  const FileId& Id() const noexcept { return id_; }
 
   // Releases the file. Errors are not reported: whatever mattered was made durable by Sync.
   void Close() noexcept { file_.Close(); }
   bool IsOpen() const noexcept { return file_.IsOpen(); }
 
  private:
-  FileStream(NativeFile file, std::string path, std::int64_t size) noexcept
-      : file_(std::move(file)), path_(std::move(path)), size_(size) {}
+  FileStream(NativeFile file, std::string path, std::int64_t size, FileId id) noexcept
+      : file_(std::move(file)), path_(std::move(path)), size_(size), id_(id) {}
 
   NativeFile file_;
   std::string path_;
   std::int64_t size_;
+  FileId id_;
   std::int64_t position_ = 0;
+  std::error_code last_error_;
+  std::vector<std::pair<std::int64_t, std::int64_t>> unsynced_;  // offset and length
 };
 
 }  // namespace kestrune

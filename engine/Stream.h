@@ -4,15 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 namespace kestrune {
 
 // Read and Write move at most `count` bytes at the current position, advance it by what
-// moved and return that number; fewer means end of file or a failure. ReadBuffer and
-// WriteBuffer insist on every byte and throw StreamReadError / StreamWriteError otherwise;
-// a short read of a file that another program changed throws FileChangedError instead (every
-// read of a change comes before its first write). Truncate and Sync throw StreamWriteError
-// when they fail.
+// moved and return that number; fewer means end of file or a failure, which LastError tells
+// apart. ReadBuffer and WriteBuffer insist on every byte and throw StreamReadError /
+// StreamWriteError otherwise, with the system's reason; a short read of a file that another
+// program changed throws FileChangedError instead (every read of a change comes before its
+// first write). Truncate and Sync throw StreamWriteError when they fail.
 class Stream {
  public:
   virtual ~Stream() = default;
@@ -24,15 +25,21 @@ class Stream {
   virtual void Seek(std::int64_t position) = 0;
   virtual std::size_t Read(void* buffer, std::size_t count) = 0;
   virtual std::size_t Write(const void* buffer, std::size_t count) = 0;
+  // Why the last Read or Write moved fewer bytes than asked; nothing at the end of the file.
+  virtual std::error_code LastError() const = 0;
   virtual void Truncate(std::int64_t size) = 0;
-  // Returns once everything written has reached the disk.
+  // Returns once everything written has reached the disk; reads of it after come from there.
   virtual void Sync() = 0;
 
   // Whether, as far as the system can tell, only this stream has used the file since it was
-  // opened: its size on disk is still Size() and no other program has opened it.
+  // opened: its size on disk is still Size() and no other program has opened it. Throws
+  // StreamReadError when the size cannot be had.
   virtual bool UnchangedByOthers() = 0;
   // The size the file has now, whoever changed it. Throws StreamReadError when it cannot be had.
   virtual std::int64_t SizeOnDisk() = 0;
+  // Whether the name still names the file this stream has open: not when another program has
+  // moved it away, or moved another file onto the name.
+  virtual bool StillAtItsName() = 0;
   // The file's path, for messages.
   virtual std::string Name() const = 0;
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "Errors.h"
+#include "FileSystem.h"
 
 namespace kestrune {
 
@@ -36,99 +36,208 @@ std::vector<const StreamChange::Patch*> StreamChange::WriteOrder() const {
 
 // What the change was planned on is read once more right before the first write.
 void StreamChange::RequireUnchanged() {
+  try {
+    RequireUnchangedBytes();
+  } catch (const StreamReadError& error) {
+    throw StreamReadError(error.code(), FileFate::NothingWritten);
+  }
+}
+
+void StreamChange::RequireUnchangedBytes() {
   bool unchanged = stream_.UnchangedByOthers() && stream_.Size() == original_size_;
   for (auto patch = patches_.begin(); unchanged && patch != patches_.end(); ++patch) {
     Bytes now(patch->before.size());
     stream_.Seek(patch->offset);
-    unchanged = stream_.Read(now.data(), now.size()) == now.size() && now == patch->before;
+    const bool whole = stream_.Read(now.data(), now.size()) == now.size();
+    if (!whole && stream_.LastError()) {
+      throw StreamReadError(stream_.LastError());
+    }
+    unchanged = whole && now == patch->before;
   }
   if (!unchanged || !stream_.UnchangedByOthers()) {
-    throw FileChangedError(stream_.Name(), FileChangedError::Outcome::NothingWritten);
+    throw FileChangedError(stream_.Name(), FileFate::NothingWritten);
   }
 }
 
-void StreamChange::WriteAll(std::vector<const Patch*>& touched) {
-  for (const Patch* patch : WriteOrder()) {
-    touched.push_back(patch);  // before writing: a short write changes bytes too
+// Throws StreamWriteError, with the system's reason, when a write or the sync fails.
+void StreamChange::WriteAll(Written& written) {
+  const std::vector<const Patch*> order = WriteOrder();
+  written.touched.reserve(order.size());
+  for (const Patch* patch : order) {
+    written.touched.push_back(patch);  // before writing: a short write changes bytes too
     stream_.Seek(patch->offset);
-    stream_.WriteBuffer(patch->after.data(), patch->after.size());
+    const std::size_t moved = stream_.Write(patch->after.data(), patch->after.size());
+    written.any = written.any || moved > 0;
+    if (moved != patch->after.size()) {
+      throw StreamWriteError(stream_.LastError());
+    }
   }
   stream_.Sync();
 }
 
 // Where no lease tells of another program, a change it made of the same length shows only in
-// the bytes: those written are read back once they are on disk.
+// the bytes: those written are read back from the disk.
 bool StreamChange::AsWritten() {
   for (const Patch& patch : patches_) {
     Bytes now(patch.after.size());
     stream_.Seek(patch.offset);
-    if (stream_.Read(now.data(), now.size()) != now.size() || now != patch.after) {
+    if (stream_.Read(now.data(), now.size()) != now.size()) {
+      if (stream_.LastError()) {
+        throw StreamReadError(stream_.LastError());
+      }
+      return false;
+    }
+    if (now != patch.after) {
       return false;
     }
   }
   return true;
 }
 
+// The change is on disk; it stays only if the file is still wholly as it made it, and its name
+// still names it.
+void StreamChange::CheckAfterWriting(const Written& written) {
+  bool unchanged = false;
+  try {
+    unchanged = stream_.UnchangedByOthers() && AsWritten();
+  } catch (const StreamReadError& error) {  // not knowing is no success either
+    throw StreamReadError(error.code(), PutBack(written));
+  }
+  if (!unchanged) {
+    throw FileChangedError(stream_.Name(), PutBack(written));
+  }
+  if (!stream_.StillAtItsName()) {
+    throw FileMovedError(stream_.Name(), PutBack(written));
+  }
+}
+
 void StreamChange::Commit() {
   RequireUnchanged();
-  std::vector<const Patch*> touched;
+  const ChangeInProgress holding_signals;
+  if (!stream_.StillAtItsName()) {
+    throw FileMovedError(stream_.Name(), FileFate::NothingWritten);
+  }
+  Written written;
   try {
-    WriteAll(touched);
+    WriteAll(written);
+  } catch (const StreamWriteError& error) {
+    throw StreamWriteError(error.code(), PutBack(written));
   } catch (...) {
-    PutBack(touched);
+    PutBack(written);
     throw;
   }
-  if (!stream_.UnchangedByOthers() || !AsWritten()) {
-    const bool put_back = PutBackAroundAnother(touched);
-    throw FileChangedError(stream_.Name(), put_back ? FileChangedError::Outcome::PutBack
-                                                    : FileChangedError::Outcome::NotPutBack);
+  CheckAfterWriting(written);
+}
+
+FileFate StreamChange::PutBack(const Written& written) noexcept {
+  if (!written.any) {
+    return FileFate::NothingWritten;
+  }
+  try {
+    bool whole = true;
+    std::vector<Run> runs;
+    for (auto it = written.touched.rbegin(); it != written.touched.rend(); ++it) {
+      whole = PutBackPatch(**it, runs) && whole;
+    }
+    Bytes taken_back;
+    whole = TakeBackGrowth(written.touched, taken_back) && whole;
+    stream_.Sync();
+    return whole && ReadsBack(runs, taken_back) ? FileFate::PutBack : FileFate::MayBeDamaged;
+  } catch (...) {
+    return FileFate::MayBeDamaged;  // the first failure is the one to report
   }
 }
 
-bool StreamChange::PutBack(const std::vector<const Patch*>& touched) noexcept {
-  try {
-    bool complete = true;
-    for (auto it = touched.rbegin(); it != touched.rend(); ++it) {
-      stream_.Seek((*it)->offset);
-      complete =
-          stream_.Write((*it)->before.data(), (*it)->before.size()) == (*it)->before.size() &&
-          complete;
-    }
-    stream_.Truncate(original_size_);
-    stream_.Sync();
-    return complete;
-  } catch (...) {
-    return false;  // the first failure is the one to report; putting back is all that can be tried
-  }
-}
-
-// The other program's bytes are not this change's to cut or to fill: old bytes go back only
-// where the file still has them, and the file loses the length this change gave it only when
-// nothing else changed its length. True when the change is wholly undone.
-bool StreamChange::PutBackAroundAnother(const std::vector<const Patch*>& touched) noexcept {
-  try {
-    const std::int64_t length = stream_.SizeOnDisk();
-    bool complete = true;
-    for (auto it = touched.rbegin(); it != touched.rend(); ++it) {
-      const Bytes& before = (*it)->before;
-      const auto room = static_cast<std::size_t>(
-          std::clamp<std::int64_t>(length - (*it)->offset, 0, std::ssize(before)));
-      stream_.Seek((*it)->offset);
-      const bool written = stream_.Write(before.data(), room) == room;
-      complete = written && room == before.size() && complete;
-    }
-    if (stream_.Size() > original_size_) {
-      if (length == stream_.Size()) {
-        stream_.Truncate(original_size_);
-      } else if (length > original_size_) {
-        complete = false;  // what this change added may still be there, the other's bytes after it
-      }
-    }
-    stream_.Sync();
-    return complete;
-  } catch (...) {
+// The old bytes go back in runs, each where the file still holds what this change wrote. A
+// byte that holds neither is another program's, and one beyond the file's end another program
+// cut off: those stay as they are, and the change is not wholly undone.
+bool StreamChange::PutBackPatch(const Patch& patch, std::vector<Run>& runs) {
+  const Bytes& before = patch.before;
+  Bytes now(before.size());
+  stream_.Seek(patch.offset);
+  const std::size_t there = stream_.Read(now.data(), now.size());
+  if (there != now.size() && stream_.LastError()) {
     return false;
   }
+  bool whole = there == now.size();
+  for (std::size_t i = 0; i < there;) {
+    const auto ours = [&](std::size_t at) { return now[at] == patch.after[at]; };
+    if (now[i] == before[i]) {
+      ++i;
+    } else if (!ours(i)) {
+      whole = false;
+      ++i;
+    } else {
+      std::size_t end = i;
+      while (end < there && now[end] != before[end] && ours(end)) {
+        ++end;
+      }
+      Run run{patch.offset + static_cast<std::int64_t>(i),
+              Bytes(before.begin() + static_cast<std::ptrdiff_t>(i),
+                    before.begin() + static_cast<std::ptrdiff_t>(end))};
+      stream_.Seek(run.offset);
+      whole = stream_.Write(run.bytes.data(), run.bytes.size()) == run.bytes.size() && whole;
+      runs.push_back(std::move(run));
+      i = end;
+    }
+  }
+  return whole;
+}
+
+// The bytes this change added go only if they are all still there as it wrote them and
+// nothing follows them: another program's bytes are not this change's to cut.
+bool StreamChange::TakeBackGrowth(const std::vector<const Patch*>& touched, Bytes& taken_back) {
+  std::int64_t end = original_size_;
+  for (const Patch* patch : touched) {
+    end = std::max(end, patch->offset + static_cast<std::int64_t>(patch->after.size()));
+  }
+  if (end == original_size_) {
+    return true;
+  }
+  Bytes added(static_cast<std::size_t>(end - original_size_), 0);
+  for (const Patch* patch : touched) {
+    for (std::size_t i = 0; i < patch->after.size(); ++i) {
+      const std::int64_t at = patch->offset + static_cast<std::int64_t>(i);
+      if (at >= original_size_) {
+        added[static_cast<std::size_t>(at - original_size_)] = patch->after[i];
+      }
+    }
+  }
+  Bytes now(added.size() + 1);  // one more: whether anything follows
+  stream_.Seek(original_size_);
+  const std::size_t there = stream_.Read(now.data(), now.size());
+  if (there != now.size() && stream_.LastError()) {
+    return false;
+  }
+  if (there > added.size() ||
+      !std::equal(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(there), added.begin())) {
+    return false;
+  }
+  if (there > 0) {
+    stream_.Truncate(original_size_);
+    taken_back.assign(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(there));
+  }
+  return true;
+}
+
+// What the put-back wrote is read back from the disk (Sync has dropped it from the cache),
+// and the bytes this change added are gone where it took them back; what another program
+// appended since may follow the old end.
+bool StreamChange::ReadsBack(const std::vector<Run>& runs, const Bytes& taken_back) {
+  for (const Run& run : runs) {
+    Bytes now(run.bytes.size());
+    stream_.Seek(run.offset);
+    if (stream_.Read(now.data(), now.size()) != now.size() || now != run.bytes) {
+      return false;
+    }
+  }
+  Bytes after_end(taken_back.size());
+  stream_.Seek(original_size_);
+  const std::size_t there = stream_.Read(after_end.data(), after_end.size());
+  return !stream_.LastError() &&
+         (there == 0 ||
+          !std::equal(after_end.begin(), after_end.begin() + static_cast<std::ptrdiff_t>(there),
+                      taken_back.begin()));
 }
 
 }  // namespace kestrune

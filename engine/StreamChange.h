@@ -5,18 +5,26 @@
 #include <vector>
 
 #include "Bytes.h"
+#include "Errors.h"
 #include "Stream.h"
 
 namespace kestrune {
 
 // Collects replacements whose old bytes the caller has already read, then writes them all.
-// Commit first reads every old range again and checks that nobody else has used the file:
-// when anything differs it writes nothing and throws FileChangedError. Then it writes first
-// whatever grows the stream, then the rest in the order staged, syncs, and checks again that
-// the file is as it made it, its bytes included. When a write or the sync fails, it puts back the
-// old bytes and the old length before the error goes on up, so the stream is left as it was found.
-// When another program changed the file meanwhile, it puts back what it wrote around that program's
-// change, which it leaves as it is.
+//
+// Commit first reads every old range again and checks that nobody else has used the file and
+// that its name still names it: when anything differs it writes nothing and throws. Then it
+// writes first whatever grows the stream, then the rest in the order staged, syncs, and checks
+// again that the file is as it made it, its bytes (read back from the disk) and its name
+// included. From the first write to the end, the process's ending signals are held
+// (ChangeInProgress).
+//
+// When a write, the sync or a check fails, it puts the old bytes and the old length back, but
+// only where the file still holds what this change wrote: a byte that holds neither the old
+// nor the new value is another program's and stays, and so does a length that another program
+// changed. What it put back is synced and read back from the disk. The error thrown then
+// carries the system's reason and the file's fate: NothingWritten, PutBack, or MayBeDamaged
+// when anything could not be put back or is not known to be on disk.
 class StreamChange {
  public:
   explicit StreamChange(Stream& stream);
@@ -32,14 +40,28 @@ class StreamChange {
     Bytes before;
     Bytes after;
   };
+  // What a put-back wrote, to be read back once it is on disk.
+  struct Run {
+    std::int64_t offset;
+    Bytes bytes;
+  };
+  // The patches whose writes were begun, and whether any byte moved.
+  struct Written {
+    std::vector<const Patch*> touched;
+    bool any = false;
+  };
 
   bool Grows(const Patch& patch) const;
   std::vector<const Patch*> WriteOrder() const;
   void RequireUnchanged();
-  void WriteAll(std::vector<const Patch*>& touched);
+  void RequireUnchangedBytes();
+  void WriteAll(Written& written);
   bool AsWritten();
-  bool PutBack(const std::vector<const Patch*>& touched) noexcept;
-  bool PutBackAroundAnother(const std::vector<const Patch*>& touched) noexcept;
+  void CheckAfterWriting(const Written& written);
+  FileFate PutBack(const Written& written) noexcept;
+  bool PutBackPatch(const Patch& patch, std::vector<Run>& runs);
+  bool TakeBackGrowth(const std::vector<const Patch*>& touched, Bytes& taken_back);
+  bool ReadsBack(const std::vector<Run>& runs, const Bytes& taken_back);
 
   Stream& stream_;
   std::int64_t original_size_;

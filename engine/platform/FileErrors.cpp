@@ -17,6 +17,8 @@ class FileErrorCategoryImpl final : public std::error_category {
         return "The process cannot access the file because it is being used by another process";
       case FileError::ChangedByAnotherProgram:
         return "Another program opened or changed the file";
+      case FileError::MovedOrReplaced:
+        return "Another program moved or replaced the file";
     }
     return "Unknown file error";
   }

@@ -13,6 +13,45 @@
 
 namespace kestrune {
 
+// Sets the process up for changing files, once, first thing in main and before any other
+// thread starts (threads inherit what it sets; the program that starts the process calls it,
+// never a library). On Linux:
+// - every catchable signal whose default action ends the process and that another program or
+//   the system sends at any moment (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
+//   SIGALRM, SIGPIPE, SIGPROF, SIGVTALRM, SIGXCPU, SIGPWR, SIGSTKFLT and the real-time
+//   signals) keeps its default action, but one that arrives, on any thread, while a
+//   ChangeInProgress lives is held until the last one ends, and the default action happens
+//   then. The faults a thread causes itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
+//   SIGTRAP, SIGSYS) are left alone, as are signals that a thread blocks (kestrune-cli reads
+//   its interrupts from a signalfd) and those the process was started with ignored (nohup);
+// - SIGXFSZ is caught and does nothing, so that a write past the file-size limit fails with
+//   EFBIG like any other failed write (caught rather than ignored: an ignored signal would
+//   stay ignored in the programs this one starts);
+// - SIGIO gets the handler that gives up a broken write lease (see OpenMode::Exclusive).
+//   Without this set-up NativeFile::Open takes no lease, whose break would end the process.
+// Nothing can hold SIGKILL or a power cut. On Windows there are no such signals: it does
+// nothing (kestrune-cli holds the console's events itself).
+void PrepareProcessForChanges() noexcept;
+
+// While one lives, a file is between the first write of a change and the end of its sync or
+// of its put-back: the signals named above are held. Any thread; they nest and overlap.
+class ChangeInProgress {
+ public:
+  ChangeInProgress() noexcept;
+  ~ChangeInProgress();
+  ChangeInProgress(const ChangeInProgress&) = delete;
+  ChangeInProgress& operator=(const ChangeInProgress&) = delete;
+};
+
+// Which file a name or an open file is: the device and inode on Linux, the volume serial
+// number and file index on Windows. Two names are one file when their ids are equal.
+struct FileId {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+
+  bool operator==(const FileId&) const = default;
+};
+
 enum class OpenMode {
   // Reading and writing, and no other program may use the file until it is closed: share mode
   // 0 on Windows; on Linux an exclusive lock and, where the file system and the user's rights
@@ -56,6 +95,8 @@ class NativeFile {
   bool IsOpen() const noexcept;
 
   std::error_code Size(std::int64_t& size) const noexcept;
+  // Which file this is, whatever name it now has, if any.
+  std::error_code Id(FileId& id) const noexcept;
   // Move up to `count` bytes at `offset`, retrying until all moved, the file ended or a call
   // failed; `done` tells how many moved. A write that moves nothing fails as a full disk.
   std::error_code ReadAt(std::int64_t offset, void* buffer, std::size_t count,
@@ -65,6 +106,9 @@ class NativeFile {
   std::error_code Truncate(std::int64_t size) noexcept;
   // Returns once everything written has reached the disk.
   std::error_code Sync() noexcept;
+  // Tells the system to forget the cached bytes of the range, so that the next read of it
+  // comes from the disk. Only for bytes already synced; only a hint.
+  void DropCachedRange(std::int64_t offset, std::int64_t count) const noexcept;
   // Tells the system that the file will be read once from start to end, so that it reads
   // ahead further. Only a hint: nothing fails without it.
   void AdviseSequentialReading() const noexcept;
@@ -91,6 +135,7 @@ class NativeFile {
 enum class FileError {
   InUse = 1,                // another program has the file open
   ChangedByAnotherProgram,  // another program opened or changed it while it was held
+  MovedOrReplaced,          // its name now names another file, or none
 };
 const std::error_category& FileErrorCategory() noexcept;
 std::error_code make_error_code(FileError error) noexcept;
@@ -98,6 +143,10 @@ std::error_code make_error_code(FileError error) noexcept;
 // True only for an existing regular file (links followed): not a folder, a FIFO, a device or
 // a dangling link.
 bool FileExists(const std::string& path) noexcept;
+
+// Which file `path` names now, links followed. Fails as an open would: no such file, no
+// permission on a folder on the way.
+std::error_code IdOfPath(const std::string& path, FileId& id) noexcept;
 
 // Removes the file if it can; reports nothing.
 void RemoveFileIfPossible(const std::string& path) noexcept;

@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <utility>
 
 #include "FileErrors.h"
 #include "FileSystem.h"
+#include "LeaseSignal.h"
 
 namespace kestrune {
 namespace {
@@ -36,42 +36,14 @@ auto RetryOnInterrupt(Call call) noexcept {
   return result;
 }
 
-// The lease's break notice. Its default action would end the program, so a handler takes it:
-// it gives the lease up at once, so that the other program's open goes on without waiting for
-// the kernel's forced break, and the holder sees the loss through HeldAlone. Only
-// async-signal-safe calls here.
-constexpr int kLeaseSignal = SIGIO;
-
-void GiveUpBrokenLease(int, siginfo_t* info, void*) {
-  const int saved = errno;
-  // A break notice comes from the kernel with POLL_MSG; a SIGIO sent by a program (kill) names
-  // no descriptor.
-  if (info != nullptr && info->si_code == POLL_MSG && info->si_fd >= 0) {
-    ::fcntl(info->si_fd, F_SETLEASE, F_UNLCK);
-  }
-  errno = saved;
-}
-
-bool HandleLeaseBreaks() noexcept {
-  struct sigaction current {};
-  if (::sigaction(kLeaseSignal, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) &&
-      current.sa_sigaction == &GiveUpBrokenLease) {
-    return true;
-  }
-  struct sigaction action {};
-  action.sa_sigaction = &GiveUpBrokenLease;
-  action.sa_flags = SA_SIGINFO | SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  return ::sigaction(kLeaseSignal, &action, nullptr) == 0;
-}
-
 enum class Lease { Taken, NotAvailable, InUse };
 
 // A write lease is refused while any other descriptor on the file exists. Where the file
-// system has no leases (EINVAL) or the user does not own the file (EACCES), the lock alone
-// must do, and the commands' checks before and after writing.
+// system has no leases (EINVAL) or the user does not own the file (EACCES), or the process
+// was not prepared to hear of a break, the lock alone must do, and the commands' checks
+// before and after writing.
 Lease TakeWriteLease(int fd) noexcept {
-  if (!HandleLeaseBreaks() || ::fcntl(fd, F_SETSIG, kLeaseSignal) != 0) {
+  if (!LeaseBreaksHandled() || ::fcntl(fd, F_SETSIG, kLeaseSignal) != 0) {
     return Lease::NotAvailable;
   }
   if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
@@ -90,6 +62,10 @@ int RegularFileError(int fd) noexcept {
     return EISDIR;
   }
   return S_ISREG(info.st_mode) ? 0 : EINVAL;
+}
+
+FileId IdOf(const struct stat& info) noexcept {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 int OpenFlags(OpenMode mode) noexcept {
@@ -199,6 +175,15 @@ std::error_code NativeFile::Size(std::int64_t& size) const noexcept {
   return {};
 }
 
+std::error_code NativeFile::Id(FileId& id) const noexcept {
+  struct stat info {};
+  if (::fstat(handle_, &info) != 0) {
+    return LastError();
+  }
+  id = IdOf(info);
+  return {};
+}
+
 std::error_code NativeFile::ReadAt(std::int64_t offset, void* buffer, std::size_t count,
                                    std::size_t& done) const noexcept {
   auto* bytes = static_cast<char*>(buffer);
@@ -250,6 +235,11 @@ std::error_code NativeFile::Sync() noexcept {
   return ::fsync(handle_) == 0 ? std::error_code() : LastError();
 }
 
+void NativeFile::DropCachedRange(std::int64_t offset, std::int64_t count) const noexcept {
+  ::posix_fadvise(handle_, static_cast<off_t>(offset), static_cast<off_t>(count),
+                  POSIX_FADV_DONTNEED);
+}
+
 void NativeFile::AdviseSequentialReading() const noexcept {
   ::posix_fadvise(handle_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
@@ -274,12 +264,23 @@ bool FileExists(const std::string& path) noexcept {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+std::error_code IdOfPath(const std::string& path, FileId& id) noexcept {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    return LastError();
+  }
+  id = IdOf(info);
+  return {};
+}
+
 void RemoveFileIfPossible(const std::string& path) noexcept {
   ::unlink(path.c_str());
 }
 
-// The rename is on disk once the folder that holds the name is; a file system that cannot sync
-// a folder (EINVAL) keeps its names as it keeps them.
+// The rename is on disk once the folder that holds the name is. Its sync is the best that can
+// be done: a folder that cannot be opened for it (no read permission) or a file system that
+// cannot sync one (EINVAL) keeps its names as it keeps them, and the rename itself has been
+// made, so it is not a failure.
 std::error_code ReplaceFile(const std::string& from, const std::string& to) noexcept {
   if (::rename(from.c_str(), to.c_str()) != 0) {
     return LastError();
@@ -288,13 +289,11 @@ std::error_code ReplaceFile(const std::string& from, const std::string& to) noex
   const int fd = RetryOnInterrupt([&] {
     return ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   });
-  if (fd < 0) {
-    return LastError();
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
   }
-  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-  const std::error_code error = synced ? std::error_code() : LastError();
-  ::close(fd);
-  return error;
+  return {};
 }
 
 std::string SystemErrorText(const std::error_code& error) {

@@ -171,6 +171,20 @@ std::error_code RegularFileError(HANDLE handle, bool refuse_links) noexcept {
   return {};
 }
 
+FileId IdOf(const BY_HANDLE_FILE_INFORMATION& info) noexcept {
+  return {info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+std::error_code IdOfHandle(HANDLE handle, FileId& id) noexcept {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle, &info)) {
+    return LastError();
+  }
+  id = IdOf(info);
+  return {};
+}
+
 DWORD AccessFor(OpenMode mode) noexcept {
   return mode == OpenMode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
 }
@@ -275,6 +289,10 @@ std::error_code NativeFile::Size(std::int64_t& size) const noexcept {
   return {};
 }
 
+std::error_code NativeFile::Id(FileId& id) const noexcept {
+  return IdOfHandle(handle_, id);
+}
+
 std::error_code NativeFile::ReadAt(std::int64_t offset, void* buffer, std::size_t count,
                                    std::size_t& done) const noexcept {
   auto* bytes = static_cast<char*>(buffer);
@@ -334,6 +352,9 @@ std::error_code NativeFile::Close() noexcept {
   return closed ? std::error_code() : LastError();
 }
 
+// FlushFileBuffers has written the cache through; Windows offers no way to drop it.
+void NativeFile::DropCachedRange(std::int64_t, std::int64_t) const noexcept {}
+
 // Windows takes the hint only at open (FILE_FLAG_SEQUENTIAL_SCAN), and reads ahead anyway.
 void NativeFile::AdviseSequentialReading() const noexcept {}
 
@@ -365,6 +386,23 @@ bool FileExists(const std::string& path) noexcept {
   const bool regular = !RegularFileError(target, false);
   ::CloseHandle(target);
   return regular;
+}
+
+// No access asked: a file that another program holds with share mode 0 can still be named.
+std::error_code IdOfPath(const std::string& path, FileId& id) noexcept {
+  const std::wstring system_path = SystemPath(path);
+  if (system_path.empty()) {
+    return ::GetLastError() == ERROR_SUCCESS ? Win32Error(ERROR_PATH_NOT_FOUND) : LastError();
+  }
+  const HANDLE file =
+      ::CreateFileW(system_path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return LastError();
+  }
+  const std::error_code error = IdOfHandle(file, id);
+  ::CloseHandle(file);
+  return error;
 }
 
 void RemoveFileIfPossible(const std::string& path) noexcept {

@@ -36,7 +36,10 @@ namespace {
 constexpr ProtectKey kKey = 77;
 const std::string kAppended = "WRITER!";
 
-enum class Intrusion { Append, Truncate, RewriteTrailer, OpenAndClose };
+enum class Intrusion { Append, Truncate, RewriteTrailer, RewriteHead, OpenAndClose };
+
+// Where another program writes into the head block.
+constexpr off_t kHeadOffset = 100;
 
 // What another program does to the file, with plain system calls and no lock. A blocking
 // open: it waits as long as Kestrune keeps it waiting.
@@ -57,6 +60,9 @@ bool Intrude(const std::string& path, Intrusion intrusion) {
     case Intrusion::RewriteTrailer:
       done = done && ::pwrite(fd, "noprote", 7, info.st_size - 7) == 7;
       break;
+    case Intrusion::RewriteHead:
+      done = done && ::pwrite(fd, kAppended.data(), kAppended.size(), kHeadOffset) == 7;
+      break;
     case Intrusion::OpenAndClose:
       break;
   }
@@ -73,6 +79,9 @@ ByteVector AfterIntrusion(ByteVector bytes, Intrusion intrusion) {
       break;
     case Intrusion::RewriteTrailer:
       std::copy_n("noprote", 7, bytes.end() - 7);
+      break;
+    case Intrusion::RewriteHead:
+      std::copy(kAppended.begin(), kAppended.end(), bytes.begin() + kHeadOffset);
       break;
     case Intrusion::OpenAndClose:
       break;
@@ -287,7 +296,8 @@ void PrintTo(const WritingCase& c, std::ostream* out) {
 
 // While the change is on its way to the disk, another program changes the file. What this
 // change wrote goes back where the file still has it; the other program's bytes stay, neither
-// cut nor filled up; and the report says "put back" only when the change is wholly undone.
+// cut nor filled up, nor overwritten; and the report says "put back" only when the change is
+// wholly undone.
 class WhileWriting : public ::testing::TestWithParam<std::tuple<WritingCase, As>> {
  protected:
   void SetUp() override {
@@ -328,8 +338,10 @@ TEST_P(WhileWriting, AnotherProgramsChangeStaysAndTheReportSaysWhatWasPutBack) {
                     } catch (const FileChangedError& error) {
                       report = ErrorReportText(error);
                     }
-                    const std::string said = c.put_back ? "What was written has been put back."
-                                                        : "What was written could not be put back.";
+                    const std::string said =
+                        c.put_back ? "What was written has been put back."
+                                   : "What was written could not be wholly put back: the file "
+                                     "may be damaged, restore it from your copy.";
                     findings.Expect(report == "Another program opened or changed file \"" + path +
                                                   "\" while it was written. " + said,
                                     "report: " + report);
@@ -359,9 +371,18 @@ INSTANTIATE_TEST_SUITE_P(
             // It cut exactly the new trailer.
             WritingCase{"ProtectThenTruncate", Command::Protect, Intrusion::Truncate, true,
                         [](const ByteVector& b) { return b; }},
-            // The length is this change's alone: the trailer goes, whatever it now says.
-            WritingCase{"ProtectThenRewriteTrailer", Command::Protect, Intrusion::RewriteTrailer,
-                        true, [](const ByteVector& b) { return b; }}),
+            // The other program's bytes in the head block stay; the rest of it goes back.
+            WritingCase{
+                "UnprotectThenRewriteHead", Command::Unprotect, Intrusion::RewriteHead, false,
+                [](const ByteVector& b) { return AfterIntrusion(b, Intrusion::RewriteHead); }},
+            // The other program's trailer is not this change's to take away.
+            WritingCase{
+                "ProtectThenRewriteTrailer", Command::Protect, Intrusion::RewriteTrailer, false,
+                [](const ByteVector& b) {
+                  ByteVector written = b;
+                  written.insert(written.end(), ReleasedMarker.begin(), ReleasedMarker.end());
+                  return written;
+                }}),
         ::testing::Values(As::Owner, As::OtherUser)),
     [](const ::testing::TestParamInfo<std::tuple<WritingCase, As>>& info) {
       return std::string(std::get<WritingCase>(info.param).name) +
@@ -430,13 +451,13 @@ bool WhollyProtectedWithChunks(const ByteVector& data, const ByteVector& now) {
 }
 
 // After a failure: the data followed by the writer's chunks; or, where the report says that
-// what was written could not be put back, those with the new trailer among them, where the
+// what was written could not be wholly put back, those with the new trailer among them, where the
 // file ended when the command opened it.
 bool UntouchedOrWithTrailerLeft(const ByteVector& data, ByteVector now, const std::string& report) {
   if (!std::equal(data.begin(), data.end(), now.begin())) {
     return false;
   }
-  if (report.ends_with("could not be put back.")) {
+  if (report.find("could not be wholly put back") != std::string::npos) {
     const auto trailer = std::search(now.begin() + static_cast<long>(data.size()), now.end(),
                                      ProtectedMarker.begin(), ProtectedMarker.end());
     if (trailer == now.end()) {

@@ -55,7 +55,7 @@ int ProtectOnFullDisk(const std::string& mount_point) {
   } catch (const KestruneError& error) {
     report = ErrorReportText(error);
   }
-  if (report != "Stream write error.") {
+  if (report != "Stream write error: No space left on device. Nothing was written to the file.") {
     std::fprintf(stderr, "report: \"%s\"\n", report.c_str());
     return 1;
   }

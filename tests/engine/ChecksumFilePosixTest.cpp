@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -112,6 +114,35 @@ TEST(SaveLines, InPlaceNeverWritesThroughALink) {
   std::filesystem::create_symlink(target, path);
   EXPECT_THROW(SaveLines(path, {"1"}), FileCreateError);
   EXPECT_EQ(ReadText(target), "keep\r\n");
+}
+
+// A folder that can be written but not read (mode 0300) takes the new checksum file, though
+// it cannot be opened to sync the rename: that is no failure, the file is in place.
+TEST(SaveLines, FolderThatCannotBeReadStillTakesTheChecksumFile) {
+  TempDir dir;
+  const std::string folder = dir.Path("write-only");
+  std::filesystem::create_directory(folder);
+  const std::string path = folder + "/a.bin.crc";
+  WriteText(path, "1\r\n");
+  ::chmod(dir.root().c_str(), 0755);
+  ::chown(folder.c_str(), 65534, 65534);
+  ::chown(path.c_str(), 65534, 65534);
+  ::chmod(folder.c_str(), 0300);
+  const int exit_code = ExitCodeAsNobody([&] {
+    try {
+      SaveLines(path, {"-5"});
+      return true;
+    } catch (const KestruneError& error) {
+      std::fprintf(stderr, "%s\n", error.what());
+      return false;
+    }
+  });
+  ::chmod(folder.c_str(), 0700);
+  if (exit_code == 2) {
+    GTEST_SKIP() << "running as another user needs root";
+  }
+  EXPECT_EQ(exit_code, 0);
+  EXPECT_EQ(ReadText(path), "-5\r\n");
 }
 
 }  // namespace

@@ -63,5 +63,16 @@ TEST(FileSystem, FileExistsOnlyForRegularFiles) {
   EXPECT_FALSE(FileExists(""));
 }
 
+// A rename breaks no lock and no lease: only the name tells that another file is there now.
+TEST(FileIdentity, FileMovedOntoTheNameIsAnotherFile) {
+  TempDir dir;
+  const std::string path = dir.Path("a.bin");
+  WriteFile(path, PatternBytes(10));
+  WriteFile(dir.Path("b.bin"), PatternBytes(10, 2));
+  FileStream stream = FileStream::OpenExclusive(path);
+  ASSERT_EQ(::rename(dir.Path("b.bin").c_str(), path.c_str()), 0);
+  EXPECT_FALSE(stream.StillAtItsName());
+}
+
 }  // namespace
 }  // namespace kestrune::testing

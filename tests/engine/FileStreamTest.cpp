@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Errors.h"
+#include "FileIdentity.h"
 #include "FileSystem.h"
 #include "LockHolder.h"
 #include "OpenErrorText.h"
@@ -59,6 +62,30 @@ TEST(FileStream, ReadsAndWritesAt64BitPositions) {
   stream.ReadBuffer(back, 3);
   EXPECT_EQ(std::string(back, 3), "far");
   EXPECT_THROW(stream.ReadBuffer(back, 1), StreamReadError);  // at the end
+}
+
+// Two names of one file share its id, another file has its own, and the open file keeps the
+// id it was opened with.
+TEST(FileIdentity, NamesOfOneFileShareItsId) {
+  TempDir dir;
+  const std::string first = dir.Path("first.bin");  // std::filesystem takes it as ANSI on Windows
+  const std::string other = dir.Path("é 日本.bin");
+  WriteFile(first, PatternBytes(10));
+  WriteFile(other, PatternBytes(10));
+  std::filesystem::create_hard_link(first, dir.Path("link.bin"));
+  const auto id = IdentityOf(first);
+  ASSERT_TRUE(id.has_value());
+  EXPECT_EQ(IdentityOf(dir.Path("link.bin")), id);
+  EXPECT_NE(IdentityOf(other), id);
+  EXPECT_FALSE(IdentityOf(dir.Path("missing.bin")).has_value());
+  FileId missing;
+  EXPECT_TRUE(IdOfPath(dir.Path("missing.bin"), missing));
+
+  FileStream stream = FileStream::OpenExclusive(first);
+  EXPECT_EQ(stream.Id(), *id);
+  EXPECT_EQ(IdentityOf(first), id) << "a file held exclusively can still be named";
+  EXPECT_TRUE(stream.StillAtItsName());
+  EXPECT_FALSE(StillNames(other, stream.Id()));
 }
 
 }  // namespace

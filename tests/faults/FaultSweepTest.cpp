@@ -1,10 +1,16 @@
-// For every write, fsync and close that a command makes on its files, fail the Nth one, for
-// N = 1, 2, ... until the command no longer meets the fault; in every mode, once and
-// persistently. After each run the file holds its old bytes or wholly its new ones, and the
-// checksum file its old text, its new text or nothing: never a torn mix.
+// For every write, fsync, close and fstat that a command makes on its files, fail the Nth one,
+// for N = 1, 2, ... until the command no longer meets the fault; once and persistently; during
+// the change, and during the put-back that a failed sync sets going. After each run the message
+// says what the disk holds (read back with the file's pages dropped): success only for the
+// wholly changed file, "nothing was written" or "put back" only for the untouched one, and
+// otherwise that the file may be damaged. The checksum file holds its old text, its new text
+// or nothing: never a torn mix.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <iostream>
 #include <optional>
 
 #include "Errors.h"
@@ -41,17 +47,47 @@ void PrintTo(const Scenario& s, std::ostream* out) {
   *out << s.name;
 }
 
+// The swept fault (its nth is N), and what set a put-back going first, if anything.
 struct SweepCase {
   SyscallOp op;
   FaultMode mode;
   bool persistent;
+  std::optional<Fault> trigger;
 };
 
-std::string Describe(const SweepCase& c) {
-  const char* ops[] = {"write", "fsync", "close"};
+std::string Describe(SyscallOp op, FaultMode mode, bool persistent) {
+  const char* ops[] = {"write", "fsync", "close", "fstat"};
   const char* modes[] = {"ENOSPC", "EIO", "short"};
-  return std::string(ops[static_cast<int>(c.op)]) + "/" + modes[static_cast<int>(c.mode)] +
-         (c.persistent ? "/persistent" : "/once");
+  return std::string(ops[static_cast<int>(op)]) + "/" + modes[static_cast<int>(mode)] +
+         (persistent ? "/persistent" : "/once");
+}
+
+std::string Describe(const SweepCase& c) {
+  const std::string swept = Describe(c.op, c.mode, c.persistent);
+  if (!c.trigger) {
+    return swept;
+  }
+  return Describe(c.trigger->op, c.trigger->mode, c.trigger->persistent) + " at call " +
+         std::to_string(c.trigger->nth) + ", then " + swept;
+}
+
+std::vector<SweepCase> AllCases() {
+  std::vector<SweepCase> cases;
+  const Fault failed_sync{SyscallOp::Fsync, FaultMode::IoError, 1, false};
+  const Fault failed_write{SyscallOp::Write, FaultMode::IoError, 2, false};
+  for (const bool persistent : {false, true}) {
+    for (const FaultMode mode : {FaultMode::NoSpace, FaultMode::IoError, FaultMode::ShortWrite}) {
+      cases.push_back({SyscallOp::Write, mode, persistent, std::nullopt});
+      cases.push_back({SyscallOp::Write, mode, persistent, failed_sync});
+    }
+    cases.push_back({SyscallOp::Fsync, FaultMode::IoError, persistent, std::nullopt});
+    cases.push_back({SyscallOp::Fsync, FaultMode::NoSpace, persistent, std::nullopt});
+    cases.push_back({SyscallOp::Fsync, FaultMode::IoError, persistent, failed_write});
+    cases.push_back({SyscallOp::Close, FaultMode::IoError, persistent, std::nullopt});
+    cases.push_back({SyscallOp::Fstat, FaultMode::IoError, persistent, std::nullopt});
+    cases.push_back({SyscallOp::Fstat, FaultMode::IoError, persistent, failed_sync});
+  }
+  return cases;
 }
 
 void PrepareFresh(const std::string& path) {
@@ -77,13 +113,57 @@ void PrepareReleasedWithOldChecksum(const std::string& path) {
   WriteText(path + ".crc", "12345\r\n");
 }
 
+// What the disk holds, not what the system's cache remembers.
+ByteVector ReadFromDisk(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return {};
+  }
+  ::fsync(fd);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+  return ReadFile(path);
+}
+
+struct Said {
+  std::string text;  // the error report; empty on success
+  FileFate fate = FileFate::NothingWritten;
+};
+
+constexpr std::string_view kNothingWritten = "Nothing was written to the file.";
+constexpr std::string_view kPutBack = "What was written has been put back.";
+constexpr std::string_view kMayBeDamaged =
+    "What was written could not be wholly put back: the file may be damaged, restore it from "
+    "your copy.";
+
+std::string_view SentenceOf(FileFate fate) {
+  switch (fate) {
+    case FileFate::NothingWritten:
+      return kNothingWritten;
+    case FileFate::PutBack:
+      return kPutBack;
+    case FileFate::MayBeDamaged:
+      break;
+  }
+  return kMayBeDamaged;
+}
+
+// The runs, the outcomes and the mismatches between message and disk, for the report.
+struct Tally {
+  int runs = 0;
+  int succeeded = 0;
+  int by_fate[3] = {};
+  int damaged_said_but_intact = 0;
+  int mismatches = 0;
+};
+
 class FaultSweep : public ::testing::TestWithParam<Scenario> {
  protected:
   FaultSweep()
       : folder_(std::filesystem::canonical(dir_.root()).string()), path_(folder_ + "/data.bin") {}
 
   Files Snapshot() const {
-    Files files{ReadFile(path_), std::nullopt};
+    Files files{ReadFromDisk(path_), std::nullopt};
     if (std::filesystem::exists(path_ + ".crc")) {
       files.checksum_file = ReadText(path_ + ".crc");
     }
@@ -96,8 +176,7 @@ class FaultSweep : public ::testing::TestWithParam<Scenario> {
       WriteText(path_ + ".crc", *files.checksum_file);
     }
   }
-  // Runs the command; returns the error report's text, or nothing when it succeeded.
-  std::optional<std::string> Run() {
+  Said Run() {
     RecordingWindow window;
     window.path = path_;
     window.pass = "31337";
@@ -106,9 +185,36 @@ class FaultSweep : public ::testing::TestWithParam<Scenario> {
     try {
       GetParam().command(window);
     } catch (const KestruneError& error) {
-      return ErrorReportText(error);
+      return {ErrorReportText(error), error.fate()};
     }
-    return std::nullopt;
+    return {};
+  }
+  // Whether what was said is what the disk holds; why not, when not.
+  std::string Mismatch(const Files& before, const Files& after, const Files& now,
+                       const Said& said) const {
+    // A checksum that cannot be computed is said in a message of its own, and the change stays.
+    if (said.text.empty()) {
+      return now.file == after.file ? "" : "success reported over a file not wholly changed";
+    }
+    if (said.text.starts_with("Cannot create file \"" + path_ + ".crc\". ")) {
+      return now.file == after.file ? "" : "the checksum file failed, the file is not changed";
+    }
+    if (said.text.starts_with("Cannot open file \"" + path_)) {  // or its checksum file
+      return said.fate == FileFate::NothingWritten && now.file == before.file
+                 ? ""
+                 : "the file could not be opened, and changed";
+    }
+    if (!said.text.ends_with(SentenceOf(said.fate)) &&
+        !(said.fate == FileFate::NothingWritten && said.text.ends_with("written to it."))) {
+      return "the text does not tell the file's fate";
+    }
+    if (said.text.starts_with("Stream") && said.text.find(": ") == std::string::npos) {
+      return "a stream error without the system's reason";
+    }
+    if (said.fate != FileFate::MayBeDamaged && now.file != before.file) {
+      return "the file is said to be as it was, and is not";
+    }
+    return "";
   }
   // No file is left behind in the folder but the file and its checksum file.
   void ExpectNoStrayFiles(const std::string& context) {
@@ -123,85 +229,78 @@ class FaultSweep : public ::testing::TestWithParam<Scenario> {
   std::string path_;
 };
 
-std::vector<SweepCase> AllCases() {
-  std::vector<SweepCase> cases;
-  for (const bool persistent : {false, true}) {
-    for (const FaultMode mode : {FaultMode::NoSpace, FaultMode::IoError, FaultMode::ShortWrite}) {
-      cases.push_back({SyscallOp::Write, mode, persistent});
-    }
-    cases.push_back({SyscallOp::Fsync, FaultMode::IoError, persistent});
-    cases.push_back({SyscallOp::Fsync, FaultMode::NoSpace, persistent});
-    cases.push_back({SyscallOp::Close, FaultMode::IoError, persistent});
-  }
-  return cases;
-}
-
-// A persistent I/O error on writes leaves nothing that could put changed bytes back: the
-// only state that can then be promised is the one in which no byte of data was yet changed.
-bool CanPutBack(const SweepCase& c) {
-  return !(c.op == SyscallOp::Write && c.persistent && c.mode != FaultMode::NoSpace);
-}
-
-TEST_P(FaultSweep, EveryFaultLeavesOldOrNewState) {
+TEST_P(FaultSweep, TheMessageSaysWhatTheDiskHolds) {
   GetParam().prepare(path_);
   const Files before = Snapshot();
-  ASSERT_FALSE(Run().has_value()) << "the command must succeed without faults";
+  ASSERT_TRUE(Run().text.empty()) << "the command must succeed without faults";
   const Files after = Snapshot();
   ASSERT_NE(before.file, after.file);
 
+  Tally tally;
   for (const SweepCase& sweep : AllCases()) {
-    if (!CanPutBack(sweep)) {
-      continue;
-    }
     int faults_met = 0;
     for (int n = 1;; ++n) {
       const std::string context = Describe(sweep) + " at call " + std::to_string(n);
       Restore(before);
-      ArmFault({folder_, sweep.op, sweep.mode, n, sweep.persistent});
-      const std::optional<std::string> error = Run();
-      const bool met = DisarmFault();
+      FaultPlan plan{folder_, {{sweep.op, sweep.mode, n, sweep.persistent}}};
+      if (sweep.trigger) {
+        plan.faults.push_back(*sweep.trigger);
+      }
+      ArmFaults(plan);
+      const Said said = Run();
+      const bool met = DisarmFaults();
       const Files now = Snapshot();
 
-      EXPECT_TRUE(now.file == before.file || now.file == after.file) << context;
+      ++tally.runs;
+      if (said.text.empty()) {
+        ++tally.succeeded;
+      } else {
+        ++tally.by_fate[static_cast<int>(said.fate)];
+        if (said.fate == FileFate::MayBeDamaged && (now.file == before.file || now == after)) {
+          ++tally.damaged_said_but_intact;
+        }
+      }
+      const std::string mismatch = Mismatch(before, after, now, said);
+      tally.mismatches += mismatch.empty() ? 0 : 1;
+      EXPECT_EQ(mismatch, "") << context << ": " << said.text;
       EXPECT_TRUE(!now.checksum_file || now.checksum_file == before.checksum_file ||
                   now.checksum_file == after.checksum_file)
           << context << ": " << now.checksum_file.value_or("");
-      if (!error) {
-        EXPECT_EQ(now, after) << context << ": reported success";
-      } else {
-        EXPECT_TRUE(*error == "Stream write error." ||
-                    error->rfind("Cannot create file \"" + path_ + ".crc\". ", 0) == 0)
-            << context << ": " << *error;
-      }
       ExpectNoStrayFiles(context);
       if (!met) {
         break;  // the command made fewer than n such calls
       }
       ++faults_met;
-      ASSERT_LT(n, 50) << context;
+      ASSERT_LT(n, 60) << context;
     }
     EXPECT_GT(faults_met, 0) << Describe(sweep) << " never met a fault";
   }
+  std::cout << GetParam().name << ": " << tally.runs << " runs, " << tally.succeeded
+            << " succeeded, " << tally.by_fate[0] << " nothing written, " << tally.by_fate[1]
+            << " put back, " << tally.by_fate[2] << " may be damaged ("
+            << tally.damaged_said_but_intact << " of them intact), " << tally.mismatches
+            << " mismatches\n";
 }
 
-// What is promised under a persistent write error: a failure before the first changed byte
-// of data leaves the file as it was, and the error is always reported.
-TEST_P(FaultSweep, PersistentWriteErrorIsAlwaysReported) {
+// The brief's case: the change's sync fails, then the put-back's writes fail. The file is
+// damaged, and the report says so, never that it was put back.
+TEST_P(FaultSweep, FailedPutBackIsNeverReportedAsPutBack) {
   GetParam().prepare(path_);
   const Files before = Snapshot();
-  for (const FaultMode mode : {FaultMode::IoError, FaultMode::ShortWrite}) {
-    for (int n = 1;; ++n) {
-      Restore(before);
-      ArmFault({folder_, SyscallOp::Write, mode, n, true});
-      const std::optional<std::string> error = Run();
-      const bool met = DisarmFault();
-      if (!met) {
-        break;
-      }
-      EXPECT_TRUE(error.has_value()) << "write " << n;
-      if (n == 1) {
-        EXPECT_EQ(Snapshot(), before);
-      }
+  for (int n = 1;; ++n) {
+    Restore(before);
+    ArmFaults({folder_,
+               {{SyscallOp::Write, FaultMode::IoError, n, true},
+                {SyscallOp::Fsync, FaultMode::IoError, 1, false}}});
+    const Said said = Run();
+    const bool met = DisarmFaults();
+    if (!met) {
+      break;
+    }
+    ASSERT_FALSE(said.text.empty()) << "write " << n;
+    if (Snapshot().file != before.file) {
+      EXPECT_EQ(said.fate, FileFate::MayBeDamaged) << "write " << n << ": " << said.text;
+      EXPECT_TRUE(said.text.ends_with(kMayBeDamaged)) << said.text;
     }
   }
 }

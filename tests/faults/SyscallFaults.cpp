@@ -12,59 +12,22 @@
 namespace kestrune::testing {
 namespace {
 
-struct State {
-  bool armed = false;
-  FaultPlan plan;
+struct Armed {
+  Fault fault;
   int calls = 0;
   bool met = false;
+};
+
+struct State {
+  bool armed = false;
+  std::string folder;
+  std::vector<Armed> faults;
 };
 
 // The tests run on one thread; no other thread writes files of the folder.
 State& Faults() {
   static State state;
   return state;
-}
-
-bool InFolder(int fd) {
-  const State& state = Faults();
-  char link[64];
-  char target[PATH_MAX];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  const ssize_t n = ::readlink(link, target, sizeof target - 1);
-  if (n <= 0) {
-    return false;
-  }
-  const std::string path(target, static_cast<std::size_t>(n));
-  return path.rfind(state.plan.folder + "/", 0) == 0;
-}
-
-// Whether a write of `count` bytes at `offset` (-1: the current one) makes the file longer.
-bool Grows(int fd, off_t offset, size_t count) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    return true;
-  }
-  const off_t at = offset >= 0 ? offset : ::lseek(fd, 0, SEEK_CUR);
-  return at + static_cast<off_t>(count) > info.st_size;
-}
-
-// Whether this call of `op` on `fd` is to fail. After the Nth call, a persistent full disk
-// fails only the writes that need more room: bytes already on disk can still be rewritten.
-bool FailNow(SyscallOp op, int fd, bool grows = true) {
-  State& state = Faults();
-  if (!state.armed || state.plan.op != op || !InFolder(fd)) {
-    return false;
-  }
-  ++state.calls;
-  const bool later_fails = state.plan.mode != FaultMode::NoSpace || grows;
-  const bool fail = state.calls == state.plan.nth ||
-                    (state.plan.persistent && state.calls > state.plan.nth && later_fails);
-  state.met = state.met || fail;
-  return fail;
-}
-
-int ErrorOf(FaultMode mode) {
-  return mode == FaultMode::IoError ? EIO : ENOSPC;
 }
 
 template <typename Function>
@@ -75,20 +38,80 @@ Function Real(const char* name) {
 using WriteFunction = ssize_t (*)(int, const void*, size_t);
 using PwriteFunction = ssize_t (*)(int, const void*, size_t, off_t);
 using IntFunction = int (*)(int);
+using FstatFunction = int (*)(int, struct stat*);
+
+int RealFstat(int fd, struct stat* info) {
+  static const auto real = Real<FstatFunction>("fstat");
+  return real(fd, info);
+}
+
+bool InFolder(int fd) {
+  char link[64];
+  char target[PATH_MAX];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = ::readlink(link, target, sizeof target - 1);
+  if (n <= 0) {
+    return false;
+  }
+  const std::string path(target, static_cast<std::size_t>(n));
+  return path.rfind(Faults().folder + "/", 0) == 0;
+}
+
+// Whether a write of `count` bytes at `offset` (-1: the current one) makes the file longer.
+bool Grows(int fd, off_t offset, size_t count) {
+  struct stat info {};
+  if (RealFstat(fd, &info) != 0) {
+    return true;
+  }
+  const off_t at = offset >= 0 ? offset : ::lseek(fd, 0, SEEK_CUR);
+  return at + static_cast<off_t>(count) > info.st_size;
+}
+
+// The fault that fails this call of `op` on `fd`, if any. After the Nth call, a persistent
+// full disk fails only the writes that need more room: bytes already on disk can still be
+// rewritten.
+const Fault* FailNow(SyscallOp op, int fd, bool grows = true) {
+  State& state = Faults();
+  if (!state.armed || !InFolder(fd)) {
+    return nullptr;
+  }
+  const Fault* failing = nullptr;
+  for (Armed& armed : state.faults) {
+    if (armed.fault.op != op) {
+      continue;
+    }
+    ++armed.calls;
+    const bool later_fails = armed.fault.mode != FaultMode::NoSpace || grows;
+    const bool fail = armed.calls == armed.fault.nth ||
+                      (armed.fault.persistent && armed.calls > armed.fault.nth && later_fails);
+    armed.met = armed.met || fail;
+    if (fail && failing == nullptr) {
+      failing = &armed.fault;
+    }
+  }
+  return failing;
+}
+
+int ErrorOf(FaultMode mode) {
+  return mode == FaultMode::IoError ? EIO : ENOSPC;
+}
 
 }  // namespace
 
-void ArmFault(const FaultPlan& plan) {
+void ArmFaults(const FaultPlan& plan) {
   State& state = Faults();
   state = State{};
-  state.plan = plan;
+  state.folder = plan.folder;
+  for (const Fault& fault : plan.faults) {
+    state.faults.push_back({fault});
+  }
   state.armed = true;
 }
 
-bool DisarmFault() {
+bool DisarmFaults() {
   State& state = Faults();
   state.armed = false;
-  return state.met;
+  return !state.faults.empty() && state.faults.front().met;
 }
 
 }  // namespace kestrune::testing
@@ -99,12 +122,11 @@ namespace faults = kestrune::testing;
 
 extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
   static const auto real = faults::Real<faults::WriteFunction>("write");
-  if (faults::FailNow(SyscallOp::Write, fd, faults::Grows(fd, -1, count))) {
-    const FaultMode mode = faults::Faults().plan.mode;
-    if (mode == FaultMode::ShortWrite && count > 1) {
+  if (const auto* fault = faults::FailNow(SyscallOp::Write, fd, faults::Grows(fd, -1, count))) {
+    if (fault->mode == FaultMode::ShortWrite && count > 1) {
       return real(fd, buffer, count / 2);
     }
-    errno = faults::ErrorOf(mode);
+    errno = faults::ErrorOf(fault->mode);
     return -1;
   }
   return real(fd, buffer, count);
@@ -112,12 +134,11 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
 
 extern "C" ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
   static const auto real = faults::Real<faults::PwriteFunction>("pwrite");
-  if (faults::FailNow(SyscallOp::Write, fd, faults::Grows(fd, offset, count))) {
-    const FaultMode mode = faults::Faults().plan.mode;
-    if (mode == FaultMode::ShortWrite && count > 1) {
+  if (const auto* fault = faults::FailNow(SyscallOp::Write, fd, faults::Grows(fd, offset, count))) {
+    if (fault->mode == FaultMode::ShortWrite && count > 1) {
       return real(fd, buffer, count / 2, offset);
     }
-    errno = faults::ErrorOf(mode);
+    errno = faults::ErrorOf(fault->mode);
     return -1;
   }
   return real(fd, buffer, count, offset);
@@ -129,8 +150,8 @@ extern "C" ssize_t pwrite64(int fd, const void* buffer, size_t count, off_t offs
 
 extern "C" int fsync(int fd) {
   static const auto real = faults::Real<faults::IntFunction>("fsync");
-  if (faults::FailNow(SyscallOp::Fsync, fd)) {
-    errno = faults::ErrorOf(faults::Faults().plan.mode);
+  if (const auto* fault = faults::FailNow(SyscallOp::Fsync, fd)) {
+    errno = faults::ErrorOf(fault->mode);
     return -1;
   }
   return real(fd);
@@ -139,10 +160,22 @@ extern "C" int fsync(int fd) {
 // Linux releases the descriptor even when close reports an error.
 extern "C" int close(int fd) {
   static const auto real = faults::Real<faults::IntFunction>("close");
-  if (faults::FailNow(SyscallOp::Close, fd)) {
+  if (const auto* fault = faults::FailNow(SyscallOp::Close, fd)) {
     real(fd);
-    errno = faults::ErrorOf(faults::Faults().plan.mode);
+    errno = faults::ErrorOf(fault->mode);
     return -1;
   }
   return real(fd);
+}
+
+extern "C" int fstat(int fd, struct stat* info) {
+  if (const auto* fault = faults::FailNow(SyscallOp::Fstat, fd)) {
+    errno = faults::ErrorOf(fault->mode);
+    return -1;
+  }
+  return faults::RealFstat(fd, info);
+}
+
+extern "C" int fstat64(int fd, struct stat64* info) {
+  return fstat(fd, reinterpret_cast<struct stat*>(info));
 }

@@ -1,13 +1,14 @@
-// Makes the program's own write, pwrite, fsync and close calls fail, for files inside one
-// folder only, the way a full or failing disk makes them fail. Linked into one test program
+// Makes the program's own write, pwrite, fsync, close and fstat calls fail, for files inside
+// one folder only, the way a full or failing disk makes them fail. Linked into one test program
 // only: its definitions take the place of the C library's for every call in that program.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kestrune::testing {
 
-enum class SyscallOp { Write, Fsync, Close };
+enum class SyscallOp { Write, Fsync, Close, Fstat };
 
 enum class FaultMode {
   NoSpace,    // fails with ENOSPC, nothing written
@@ -15,16 +16,22 @@ enum class FaultMode {
   ShortWrite  // writes half of what was asked (writes only); a single byte fails with ENOSPC
 };
 
-struct FaultPlan {
-  std::string folder;  // only files below it are counted and failed
+struct Fault {
   SyscallOp op;
   FaultMode mode;
-  int nth;          // the first call that fails, counting from 1
+  int nth;          // the first call of `op` that fails, counting from 1
   bool persistent;  // later calls of that kind fail too (a full disk: those that need room)
 };
 
-void ArmFault(const FaultPlan& plan);
-// Returns whether the fault was met since it was armed.
-bool DisarmFault();
+// Several faults at once, each counting the calls of its own kind: one that sets a put-back
+// going, one that meets it.
+struct FaultPlan {
+  std::string folder;  // only files below it are counted and failed
+  std::vector<Fault> faults;
+};
+
+void ArmFaults(const FaultPlan& plan);
+// Returns whether the first of the faults was met since they were armed.
+bool DisarmFaults();
 
 }  // namespace kestrune::testing

@@ -13,6 +13,7 @@ bool FaultyStream::FaultNow(Fault kind, int count) {
 }
 
 std::size_t FaultyStream::Read(void* buffer, std::size_t count) {
+  faulted_last_ = false;
   accesses_.push_back({false, Position(), static_cast<std::int64_t>(count)});
   return inner_.Read(buffer, count);
 }
@@ -20,13 +21,20 @@ std::size_t FaultyStream::Read(void* buffer, std::size_t count) {
 std::size_t FaultyStream::Write(const void* buffer, std::size_t count) {
   accesses_.push_back({true, Position(), static_cast<std::int64_t>(count)});
   ++writes_;
+  faulted_last_ = true;
   if (FaultNow(Fault::WriteNothing, writes_)) {
     return 0;
   }
   if (FaultNow(Fault::ShortWrite, writes_)) {
     return inner_.Write(buffer, count / 2);
   }
+  faulted_last_ = false;
   return inner_.Write(buffer, count);
+}
+
+// The faults stand for a full disk.
+std::error_code FaultyStream::LastError() const {
+  return faulted_last_ ? std::make_error_code(std::errc::no_space_on_device) : inner_.LastError();
 }
 
 void FaultyStream::Sync() {

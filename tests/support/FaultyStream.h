@@ -32,10 +32,12 @@ class FaultyStream final : public Stream {
   void Seek(std::int64_t position) override { inner_.Seek(position); }
   std::size_t Read(void* buffer, std::size_t count) override;
   std::size_t Write(const void* buffer, std::size_t count) override;
+  std::error_code LastError() const override;
   void Truncate(std::int64_t size) override { inner_.Truncate(size); }
   void Sync() override;
   bool UnchangedByOthers() override { return inner_.UnchangedByOthers(); }
   std::int64_t SizeOnDisk() override { return inner_.SizeOnDisk(); }
+  bool StillAtItsName() override { return inner_.StillAtItsName(); }
   std::string Name() const override { return inner_.Name(); }
 
   // Runs right before every sync, to let another process in while the change is on its way.
@@ -55,6 +57,7 @@ class FaultyStream final : public Stream {
   int writes_ = 0;
   int syncs_ = 0;
   bool fault_happened_ = false;
+  bool faulted_last_ = false;  // the last write's shortfall was this stream's own
   std::vector<Access> accesses_;
 };
 

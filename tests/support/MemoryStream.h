@@ -40,10 +40,12 @@ class MemoryStream final : public Stream {
     position_ += static_cast<std::int64_t>(count);
     return count;
   }
+  std::error_code LastError() const override { return {}; }
   void Truncate(std::int64_t size) override { bytes_.resize(static_cast<std::size_t>(size)); }
   void Sync() override {}
   bool UnchangedByOthers() override { return true; }
   std::int64_t SizeOnDisk() override { return Size(); }
+  bool StillAtItsName() override { return true; }
   std::string Name() const override { return "memory"; }
 
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }

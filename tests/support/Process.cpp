@@ -46,9 +46,12 @@ void ReadAll(int fd, std::string& into) {
   }
 }
 
-int ExitCode(pid_t child) {
+int ExitCode(pid_t child, int* signal_number = nullptr) {
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (signal_number != nullptr) {
+    *signal_number = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -77,7 +80,13 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     ::dup2(in.read, 0);
     ::dup2(out.write, 1);
     ::dup2(err.write, 2);
+    if (options.in_child) {
+      options.in_child();
+    }
     Exec(program, arguments, options);
+  }
+  if (options.started) {
+    options.started(child);
   }
   ::close(in.read);
   ::close(out.write);
@@ -93,7 +102,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   feeder.join();
   ::close(out.read);
   ::close(err.read);
-  result.exit_code = ExitCode(child);
+  result.exit_code = ExitCode(child, &result.signal);
   return result;
 }
 

@@ -12,15 +12,18 @@ namespace kestrune::testing {
 
 struct ProcessResult {
   int exit_code = -1;  // -1 when it did not exit normally
+  int signal = 0;      // the signal that ended it, when one did
   std::string out;
   std::string err;
 };
 
 struct ProcessOptions {
-  std::string input;                     // written to its standard input, then closed
-  std::vector<std::string> environment;  // NAME=value added to this process's own
-  std::string working_directory;         // empty: this process's
-  bool error_on_terminal = false;        // TerminalProcess: standard error is the terminal
+  std::string input;                             // written to its standard input, then closed
+  std::vector<std::string> environment;          // NAME=value added to this process's own
+  std::string working_directory;                 // empty: this process's
+  bool error_on_terminal = false;                // TerminalProcess: standard error is the terminal
+  std::function<void()> in_child = nullptr;      // RunProcess: runs in the child before it starts
+  std::function<void(pid_t)> started = nullptr;  // RunProcess: told the child's id once it runs
 };
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
