@@ -92,7 +92,7 @@ TEST_P(NameChange, NothingIsUnprotectedThatTheNameNoLongerNames) {
       }
       return true;
     };
-    UnprotectOpenFile(watched, kKey, confirm, [] {});
+    UnprotectOpenFile(watched, kKey, confirm, [] { return true; });
     ADD_FAILURE() << "reported as unprotected";
   } catch (const KestruneError& error) {
     report = ErrorReportText(error);
