@@ -1,7 +1,9 @@
 #!/bin/sh
-# Installs into a scratch root and validates what a desktop reads; builds the .deb, checks
-# its dependencies and lintian's verdict, unpacks it and starts the packaged program under
-# Xvfb until its window exists, without and with files. Ends every process it starts.
+# Installs into a scratch root and validates what a desktop and the file managers read (the
+# Nautilus extension loaded and run with stand-ins for Nautilus and kestrune); builds the
+# .deb, checks its dependencies, lintian's verdict and its version as other commits and tags
+# would make it, unpacks it and starts the packaged program under Xvfb until its window
+# exists, without and with files. Ends every process it starts.
 #   check_package.sh BUILD_DIR
 set -eu
 . "$(dirname "$0")/processes.sh"
@@ -136,7 +138,7 @@ if command -v lintian >/dev/null 2>&1; then
     fail "lintian reports errors"
   fi
 fi
-echo "$(dpkg-deb -f "$deb" Suggests)" | grep -q python3-nautilus ||
+dpkg-deb -f "$deb" Suggests | grep -q python3-nautilus ||
   fail "Suggests lacks python3-nautilus, which loads the Nautilus extension"
 for file in kio/servicemenus/kestrune.desktop nemo/actions/kestrune.nemo_action \
   file-manager/actions/kestrune.desktop Thunar/sendto/kestrune.desktop \
@@ -173,11 +175,11 @@ else
     git --git-dir="$history" update-ref --no-deref HEAD "$1"
     package_version GIT_DIR="$history" GIT_WORK_TREE="$source_dir"
   }
-  git --git-dir="$history" tag -d $(git --git-dir="$history" tag) >/dev/null 2>&1 || true
+  git --git-dir="$history" tag | xargs -r git --git-dir="$history" tag -d >/dev/null
   new=$(seen_at "$head")
   # The latest commit made a second or more before HEAD: its build is an older one.
   before=$(git -C "$source_dir" rev-list -1 \
-    --before=$(($(git -C "$source_dir" log -1 --format=%ct HEAD) - 1)) HEAD)
+    --before=@$(($(git -C "$source_dir" log -1 --format=%ct HEAD) - 1)) HEAD)
   if [ -n "$before" ]; then
     old=$(seen_at "$before")
     echo "built from $before: $old; from HEAD: $new"
