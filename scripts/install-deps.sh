@@ -1,14 +1,24 @@
 #!/bin/sh
-# Installs the Debian 12 packages that building, running and testing need, if any are
-# missing; or, given package names, those. Works as root or through sudo.
-#   install-deps.sh [PACKAGE...]
+# Installs the Debian 12 packages of a set, or the packages named, that are missing. Works as
+# root or through sudo. While another program installs or updates (a fresh desktop often does
+# at start), waits for it to finish, up to KESTRUNE_APT_WAIT seconds (1800).
+#   install-deps.sh [run | all | PACKAGE...]
+#     run  what building and running the two programs needs
+#     all  that and what the tests need (the default)
 set -eu
 
-packages="$*"
-[ -n "$packages" ] || packages="build-essential cmake pkg-config qt6-base-dev libisal-dev libgtest-dev
-libbenchmark-dev zlib1g-dev fonts-urw-base35 e2fsprogs util-linux
+# Building and running kestrune and kestrune-cli; the platform plugin for Wayland and what
+# "Goto" opens a folder with are loaded at run time.
+run_set="build-essential cmake pkg-config qt6-base-dev qt6-wayland libisal-dev xdg-utils"
+all_set="$run_set libgtest-dev libbenchmark-dev zlib1g-dev fonts-urw-base35 e2fsprogs util-linux
 xvfb xdotool x11-utils desktop-file-utils appstream lintian clang libclang-rt-14-dev
-qt6-wayland weston dbus-daemon"
+weston dbus-daemon git"
+
+case "${1:-all}" in
+  run) packages=$run_set ;;
+  all) packages=$all_set ;;
+  *) packages="$*" ;;
+esac
 
 missing=""
 for package in $packages; do
@@ -26,7 +36,39 @@ else
   echo "These packages are missing and neither root nor sudo is available:$missing" >&2
   exit 1
 fi
+
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+wait_limit=${KESTRUNE_APT_WAIT:-1800}
+# apt_get ARGUMENT...: apt-get, tried again every 5 s while another program holds the package
+# manager's lock. apt-get gives up at once on the lock of the package lists and of the
+# downloads, whatever its lock timeout says, and before it has changed anything.
+apt_get() {
+  started=$(date +%s)
+  said=""
+  while true; do
+    # shellcheck disable=SC2086
+    if $as_root env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=5 "$@" \
+      2>"$errors"; then
+      cat "$errors" >&2
+      return 0
+    fi
+    if ! grep -q 'Could not get lock' "$errors" ||
+      [ $(($(date +%s) - started)) -ge "$wait_limit" ]; then
+      cat "$errors" >&2
+      return 1
+    fi
+    if [ -z "$said" ]; then
+      echo "Waiting for another program to finish installing or updating (at most" \
+        "$((wait_limit / 60)) minutes):" >&2
+      grep -m 1 'Could not get lock' "$errors" | sed 's/^.*Could not get lock/  lock/' >&2
+      said=yes
+    fi
+    sleep 5
+  done
+}
+
 echo "Installing:$missing"
-$as_root apt-get update -q
+apt_get update
 # shellcheck disable=SC2086
-DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -q --no-install-recommends $missing
+apt_get install -y --no-install-recommends $missing

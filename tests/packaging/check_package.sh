@@ -1,7 +1,9 @@
 #!/bin/sh
-# Installs into a scratch root and validates what a desktop reads; builds the .deb, checks
-# its dependencies and lintian's verdict, unpacks it and starts the packaged program under
-# Xvfb until its window exists, without and with files. Ends every process it starts.
+# Installs into a scratch root and validates what a desktop and the file managers read (the
+# Nautilus extension loaded and run with stand-ins for Nautilus and kestrune); builds the
+# .deb, checks its dependencies, lintian's verdict and its version as other commits and tags
+# would make it, unpacks it and starts the packaged program under Xvfb until its window
+# exists, without and with files. Ends every process it starts.
 #   check_package.sh BUILD_DIR
 set -eu
 . "$(dirname "$0")/processes.sh"
@@ -25,6 +27,9 @@ for file in "usr/bin/kestrune" "usr/bin/kestrune-cli" \
   "usr/share/metainfo/$app_id.metainfo.xml" \
   "usr/share/kio/servicemenus/kestrune.desktop" \
   "usr/share/nemo/actions/kestrune.nemo_action" \
+  "usr/share/file-manager/actions/kestrune.desktop" \
+  "usr/share/Thunar/sendto/kestrune.desktop" \
+  "usr/share/nautilus-python/extensions/kestrune.py" \
   "usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
   "usr/share/icons/hicolor/48x48/apps/$app_id.png" \
   "usr/share/icons/hicolor/256x256/apps/$app_id.png"; do
@@ -82,6 +87,42 @@ for line in 'Selection=s' 'Extensions=nodirs;' 'Exec=kestrune %F' 'Name=Open in 
   has_line "$nemo_action" "Nemo Action" "$line"
 done
 
+# PCManFM-Qt and caja-actions: an action of one profile, for one local file that is no folder.
+fm_action="$share/file-manager/actions/kestrune.desktop"
+check_key_file "$fm_action"
+# Type=Action and its keys are what desktop-file-validate, knowing applications only, refuses.
+if desktop-file-validate "$fm_action" 2>&1 |
+  grep -v -e 'value "Action" for key "Type" in group "Desktop Entry" is not a registered type' \
+    -e 'file contains key "Tooltip" in group "Desktop Entry", but keys extending' \
+    -e 'file contains key "Profiles" in group "Desktop Entry", but keys extending'; then
+  fail "desktop-file-validate finds more in the FileManager-Actions profile than its own keys"
+fi
+first_group "$fm_action" "Desktop Entry"
+for line in 'Type=Action' 'Name=Open in Kestrune' 'Profiles=one_file;'; do
+  has_line "$fm_action" "Desktop Entry" "$line"
+done
+for line in 'Exec=kestrune %F' 'MimeTypes=all/allfiles;' 'Schemes=file;' 'SelectionCount==1'; do
+  has_line "$fm_action" "X-Action-Profile one_file" "$line"
+done
+
+# Thunar's Send To: an application entry, valid as such, outside share/applications.
+sendto="$share/Thunar/sendto/kestrune.desktop"
+desktop-file-validate "$sendto"
+first_group "$sendto" "Desktop Entry"
+for line in 'Type=Application' 'Name=Open in Kestrune' 'Exec=kestrune %F'; do
+  has_line "$sendto" "Desktop Entry" "$line"
+done
+# Thunar matches a Send To entry's types exactly: any one named would hide it for the others.
+! grep -q '^MimeType' "$sendto" || fail "the Send To entry must name no kind of file"
+# The only entry that menus and "Open With" list is the program's own, which claims no type.
+[ "$(ls "$share/applications")" = "$app_id.desktop" ] ||
+  fail "share/applications holds more than the program's entry: $(ls "$share/applications")"
+
+# Nautilus: the extension as nautilus-python loads it, its item run for awkward names.
+python3 "$(dirname "$0")/nautilus_extension.py" \
+  "$share/nautilus-python/extensions/kestrune.py" "$scratch/nautilus" ||
+  fail "the Nautilus extension"
+
 echo "== package"
 (cd "$build_dir" && cpack -G DEB -B "$scratch/package" >/dev/null)
 deb=$(ls "$scratch"/package/kestrune_*.deb)
@@ -97,8 +138,63 @@ if command -v lintian >/dev/null 2>&1; then
     fail "lintian reports errors"
   fi
 fi
-dpkg-deb -c "$deb" | grep -q '^-rw-r--r-- .*/usr/share/kio/servicemenus/kestrune.desktop$' ||
-  fail "the packaged service menu is not a plain file"
+dpkg-deb -f "$deb" Suggests | grep -q python3-nautilus ||
+  fail "Suggests lacks python3-nautilus, which loads the Nautilus extension"
+for file in kio/servicemenus/kestrune.desktop nemo/actions/kestrune.nemo_action \
+  file-manager/actions/kestrune.desktop Thunar/sendto/kestrune.desktop \
+  nautilus-python/extensions/kestrune.py; do
+  dpkg-deb -c "$deb" | grep -q "^-rw-r--r-- .*/usr/share/$file\$" ||
+    fail "the packaged $file is not a plain file"
+done
+
+echo "== version"
+# package_version [VAR=VALUE...]: the Version of a package made now, with git seeing the
+# sources through the environment given.
+package_version() {
+  rm -rf "$scratch/versioned"
+  (cd "$build_dir" && env "$@" cpack -G DEB -B "$scratch/versioned" >/dev/null)
+  dpkg-deb -f "$scratch"/versioned/kestrune_*.deb Version
+}
+version=$(dpkg-deb -f "$deb" Version)
+echo "Version: $version"
+source_dir=$(sed -n 's/^kestrune_SOURCE_DIR:STATIC=//p' "$build_dir/CMakeCache.txt")
+if [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" != "$source_dir" ]; then
+  [ "$version" = 1.0 ] || fail "built outside git, the package is not version 1.0: $version"
+else
+  head=$(git -C "$source_dir" rev-parse HEAD)
+  if git -C "$source_dir" describe --tags --exact-match --match 'v[0-9]*' >/dev/null 2>&1; then
+    [ "$version" = 1.0 ] || fail "a release's package is not version 1.0: $version"
+  else
+    echo "$version" | grep -Eqx "1\.0\+git[0-9]{8}\.[0-9]{6}\.$(git -C "$source_dir" rev-parse --short=7 HEAD)" ||
+      fail "a build of an untagged commit does not say so: $version"
+  fi
+  # The same sources seen as other commits of a repository of their own.
+  history="$scratch/history.git"
+  git clone -q --bare --shared "$source_dir" "$history"
+  seen_at() { # seen_at COMMIT: the package's version with HEAD at COMMIT
+    git --git-dir="$history" update-ref --no-deref HEAD "$1"
+    package_version GIT_DIR="$history" GIT_WORK_TREE="$source_dir"
+  }
+  git --git-dir="$history" tag | xargs -r git --git-dir="$history" tag -d >/dev/null
+  new=$(seen_at "$head")
+  # The latest commit made a second or more before HEAD: its build is an older one.
+  before=$(git -C "$source_dir" rev-list -1 \
+    --before=@$(($(git -C "$source_dir" log -1 --format=%ct HEAD) - 1)) HEAD)
+  if [ -n "$before" ]; then
+    old=$(seen_at "$before")
+    echo "built from $before: $old; from HEAD: $new"
+    dpkg --compare-versions "$new" gt "$old" ||
+      fail "a later build ($new) would not replace an earlier one ($old)"
+    dpkg --compare-versions "$new" gt 1.0 || fail "a build after 1.0 ($new) would not replace it"
+  fi
+  git --git-dir="$history" tag v1.0 "$head"
+  [ "$(seen_at "$head")" = 1.0 ] || fail "a commit tagged v1.0 does not make version 1.0"
+  git --git-dir="$history" tag -d v1.0 >/dev/null
+  git --git-dir="$history" tag kestrune-notes "$head"
+  [ "$(seen_at "$head")" != 1.0 ] || fail "a tag that names no release makes a release"
+fi
+outside=$(package_version GIT_DIR="$scratch/no-repository" GIT_CEILING_DIRECTORIES=/)
+[ "$outside" = 1.0 ] || fail "built outside git, the package is not version 1.0: $outside"
 
 echo "== start the packaged program"
 dpkg-deb -x "$deb" "$scratch/root"
