@@ -96,9 +96,6 @@ class PieceCrcHelper {
   // Stops it after the piece it is reading, if any, and waits for it.
   ~PieceCrcHelper();
 
-  // Waits until it took its last piece.
-  void Finish();
-
  private:
   PieceCrcs& crcs_;
   const PieceBuffer buffer_;
