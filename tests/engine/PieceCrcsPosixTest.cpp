@@ -20,8 +20,12 @@
 namespace kestrune::testing {
 namespace {
 
+std::uint32_t ZlibCrc(const ByteVector& bytes, std::int64_t offset, std::size_t length) {
+  return static_cast<std::uint32_t>(crc32(0L, bytes.data() + offset, static_cast<uInt>(length)));
+}
+
 std::uint32_t ZlibCrc(const ByteVector& bytes) {
-  return static_cast<std::uint32_t>(crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
+  return ZlibCrc(bytes, 0, bytes.size());
 }
 
 // Runs `check` as nobody, who may start no thread, on a file of `size` pattern bytes that
@@ -53,8 +57,17 @@ TEST(PieceCrcHelper, ThrowsWhenItsThreadCannotBeStarted) {
                     return false;
                   } catch (const std::system_error&) {
                   }
-                  // Nothing was taken on the helper's account.
-                  return !error && crcs.TakeIfInWindow() == 0u;
+                  // Nothing was taken on the helper's account: this thread takes every piece.
+                  const PieceBuffer buffer(4096);
+                  for (std::size_t index = 0; index < pieces.Count(); ++index) {
+                    if (error || crcs.TakeIfInWindow() != index || !crcs.Compute(index, buffer) ||
+                        crcs.Crc(index) !=
+                            ZlibCrc(data, pieces.OffsetOf(index), pieces.LengthOf(index))) {
+                      return false;
+                    }
+                    crcs.Joined(index + 1);
+                  }
+                  return !crcs.TakeIfInWindow() && !crcs.Failed();
                 }),
             0);
 }
