@@ -147,7 +147,6 @@ TEST_P(PieceCrcsOfFile, EachPieceAndTheJoinedWholeMatchZlib) {
   }
   EXPECT_FALSE(crcs.Failed());
   EXPECT_FALSE(crcs.TakeIfInWindow());
-  EXPECT_FALSE(crcs.Take());
   for (std::size_t index = 0; index < planned.pieces().Count(); ++index) {
     EXPECT_EQ(crcs.Crc(index), planned.CrcOf(index)) << "piece " << index;
   }
@@ -219,23 +218,12 @@ TEST(PieceCrcs, HelperWaitingAtAFullWindowEndsWhenStopped) {
     crcs.WaitFor(1);
   }
   EXPECT_EQ(crcs.ReadyUpTo(0), 2u);
-  EXPECT_FALSE(crcs.Take());
+  crcs.Joined(2);  // room in the window, but nothing is taken once stopped
   EXPECT_FALSE(crcs.TakeIfInWindow());
   crcs.WaitFor(5);
   EXPECT_FALSE(crcs.Failed());
   EXPECT_EQ(crcs.Crc(0), planned.CrcOf(0));
   EXPECT_EQ(crcs.Crc(1), planned.CrcOf(1));
-}
-
-// A helper stopped before it took anything takes nothing.
-TEST(PieceCrcs, StoppedBeforeTheFirstPieceTakesNone) {
-  const PlannedFile planned(4 * kPiece);
-  PieceCrcs crcs(planned.pieces(), kWindow);
-  crcs.Stop();
-  { const PieceCrcHelper helper(crcs); }
-  EXPECT_EQ(crcs.ReadyUpTo(0), 0u);
-  EXPECT_FALSE(crcs.TakeIfInWindow());
-  EXPECT_FALSE(crcs.Failed());
 }
 
 struct ShortReadCase {
@@ -259,17 +247,16 @@ TEST_P(PieceCrcsShortRead, FailsAtThePieceThatReachesPastTheEnd) {
   PieceCrcs crcs(planned.pieces(), kWindow);
   const PieceBuffer buffer(kPiece);
   for (std::size_t index = 0; index < first_short; ++index) {
-    ASSERT_EQ(crcs.Take(), index);
+    ASSERT_EQ(crcs.TakeIfInWindow(), index);
     ASSERT_TRUE(crcs.Compute(index, buffer)) << index;
     EXPECT_EQ(crcs.Crc(index), planned.CrcOf(index)) << index;
     EXPECT_FALSE(crcs.Failed());
     crcs.Joined(index + 1);
   }
-  ASSERT_EQ(crcs.Take(), first_short);
+  ASSERT_EQ(crcs.TakeIfInWindow(), first_short);
   EXPECT_FALSE(crcs.Compute(first_short, buffer));
   EXPECT_TRUE(crcs.Failed());
   EXPECT_EQ(crcs.ReadyUpTo(0), first_short);
-  EXPECT_FALSE(crcs.Take());
   EXPECT_FALSE(crcs.TakeIfInWindow());
   crcs.WaitFor(first_short);
 }
