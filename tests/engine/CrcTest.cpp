@@ -246,7 +246,7 @@ TEST_P(ComputeFileCrc32AtEachCall, CancelOrThrowStopsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ComputeFileCrc32AtEachCall,
                          ::testing::Values(0, 1, CrcBufferSize + 1, 16 * CrcBufferSize + 1,
-                                           (12u << 20) + 5));
+                                           (10u << 20) + 3));  // four calls: start, 4, 8 MiB, end
 
 // Another program changes the file's size at one progress call.
 struct SizeChangeCase {
