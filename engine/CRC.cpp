@@ -75,6 +75,13 @@ class JoinedInOrder {
 // and a cancel or a failure stops it there.
 constexpr std::size_t kWindowPieces = 16;
 
+// Bytes written past the planned end while it was read, or a cut below it after the pieces
+// there were read, would leave a checksum of part of the file: it must then be no checksum.
+bool StillOfSize(const NativeFile& file, std::int64_t size) {
+  std::int64_t now = 0;
+  return !file.Size(now) && now == size;
+}
+
 // This thread and a helper take pieces in turn; only this one joins them and reports.
 FileCrcStatus ChecksumOf(const NativeFile& file, std::int64_t size,
                          const ProgressCallback& progress, std::uint32_t& crc) {
@@ -106,7 +113,7 @@ FileCrcStatus ChecksumOf(const NativeFile& file, std::int64_t size,
       }
     }
   }
-  if (crcs.Failed() || !joined.Complete()) {
+  if (crcs.Failed() || !joined.Complete() || !StillOfSize(file, size)) {
     return FileCrcStatus::Failed;
   }
   if (!report.End()) {

@@ -116,13 +116,7 @@ PieceCrcHelper::PieceCrcHelper(PieceCrcs& crcs)
 
 PieceCrcHelper::~PieceCrcHelper() {
   crcs_.Stop();
-  Finish();
-}
-
-void PieceCrcHelper::Finish() {
-  if (thread_.joinable()) {
-    thread_.join();
-  }
+  thread_.join();  // a constructed helper always has its thread
 }
 
 }  // namespace kestrune

@@ -52,10 +52,8 @@ class PieceCrcs {
 
   const FilePieces& pieces() const { return pieces_; }
 
-  // The next piece no thread has taken yet: waits while the window is full. None when all are
-  // taken, when told to stop, or when a read failed.
-  std::optional<std::size_t> Take();
-  // The same without waiting; none as well when the window is full.
+  // The next piece no thread has taken yet, if the window has room for it. None when all are
+  // taken, when the window is full, when the helper was stopped, or when a read failed.
   std::optional<std::size_t> TakeIfInWindow();
   // Reads the piece whole through `buffer` and checksums it from the start. False, and
   // Failed() from then on, when the read fails or the file ends early.
@@ -69,9 +67,15 @@ class PieceCrcs {
   void WaitFor(std::size_t index) const;
 
   bool Failed() const;
-  void Stop();
 
  private:
+  friend class PieceCrcHelper;
+
+  // The same as TakeIfInWindow, but waits while the window is full: for the helper only, since
+  // the joiner, which alone moves the window, would wait for itself.
+  std::optional<std::size_t> Take();
+  // Nothing is taken any more and no one waits.
+  void Stop();
   bool Over() const;  // with mutex_ held
 
   const FilePieces& pieces_;
@@ -95,9 +99,6 @@ class PieceCrcHelper {
   PieceCrcHelper& operator=(const PieceCrcHelper&) = delete;
   // Stops it after the piece it is reading, if any, and waits for it.
   ~PieceCrcHelper();
-
-  // Waits until it took its last piece.
-  void Finish();
 
  private:
   PieceCrcs& crcs_;

@@ -4,6 +4,8 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -139,7 +141,11 @@ TEST_P(FileCrcMatchesZlib, OnSize) {
 INSTANTIATE_TEST_SUITE_P(Sizes, FileCrcMatchesZlib,
                          ::testing::Values(0, 1, 2, 3, 7, 1023, 2062, CrcBufferSize - 1,
                                            CrcBufferSize, CrcBufferSize + 1, 2 * CrcBufferSize,
-                                           3 * CrcBufferSize + 5, (5u << 20) + 11,
+                                           3 * CrcBufferSize + 5,
+                                           // Around the 16 pieces read ahead of the join.
+                                           16 * CrcBufferSize - 1, 16 * CrcBufferSize,
+                                           16 * CrcBufferSize + 1, 17 * CrcBufferSize,
+                                           33 * CrcBufferSize + 7, (5u << 20) + 11,
                                            (21u << 20) + 4097));
 
 TEST(GetFileCrc32, GivesTheCheckValuesOfFiles) {
@@ -196,6 +202,108 @@ TEST(ComputeFileCrc32, FailsForFileThatShrinksWhileRead) {
   ASSERT_FALSE(log.calls().empty());
   EXPECT_LT(log.calls().back().done, static_cast<std::int64_t>(kSize));
 }
+
+// Counts the progress calls and does `act` at call number `at` (from 1), whose answer is its
+// result: false cancels; it may throw.
+ProgressCallback ActingAt(std::size_t at, std::size_t& calls, std::function<bool()> act) {
+  return [at, &calls, act = std::move(act)](std::int64_t, std::int64_t) {
+    return ++calls != at || act();
+  };
+}
+
+class ComputeFileCrc32AtEachCall : public ::testing::TestWithParam<std::size_t> {};
+
+// Before the first read, at each report on the way and at the end: a cancel or a throw ends it
+// there, the caller's variable stays as it was, and the next run gives zlib's checksum again.
+TEST_P(ComputeFileCrc32AtEachCall, CancelOrThrowStopsIt) {
+  TempDir dir;
+  const ByteVector data = PatternBytes(GetParam(), 9);
+  WriteFile(dir.Path("f"), data);
+  ProgressLog whole;
+  std::uint32_t crc = 0;
+  ASSERT_EQ(ComputeFileCrc32(dir.Path("f"), crc, whole.Callback()), FileCrcStatus::Done);
+  ASSERT_EQ(crc, ZlibCrc(data));
+  const std::size_t count = whole.calls().size();
+  for (std::size_t at = 1; at <= count; ++at) {
+    std::size_t calls = 0;
+    std::uint32_t untouched = 0x0BADF00D;
+    EXPECT_EQ(ComputeFileCrc32(dir.Path("f"), untouched, ActingAt(at, calls, [] { return false; })),
+              FileCrcStatus::Cancelled)
+        << at;
+    EXPECT_EQ(calls, at);
+    calls = 0;
+    const auto thrower = []() -> bool { throw std::runtime_error("from the callback"); };
+    EXPECT_EQ(ComputeFileCrc32(dir.Path("f"), untouched, ActingAt(at, calls, thrower)),
+              FileCrcStatus::Failed)
+        << at;
+    EXPECT_EQ(calls, at);
+    EXPECT_EQ(untouched, 0x0BADF00Du);
+  }
+  crc = 0;
+  EXPECT_TRUE(GetFileCrc32(dir.Path("f"), crc));
+  EXPECT_EQ(crc, ZlibCrc(data));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ComputeFileCrc32AtEachCall,
+                         ::testing::Values(0, 1, CrcBufferSize + 1, 16 * CrcBufferSize + 1,
+                                           (10u << 20) + 3));  // four calls: start, 4, 8 MiB, end
+
+// Another program changes the file's size at one progress call.
+struct SizeChangeCase {
+  const char* name;
+  std::size_t at;       // the call, from 1; the fourth is the last
+  std::int64_t change;  // bytes appended (> 0) or cut from the end (< 0)
+  FileCrcStatus status;
+};
+
+void PrintTo(const SizeChangeCase& change, std::ostream* out) {
+  *out << change.name;
+}
+
+std::string SizeChangeName(const ::testing::TestParamInfo<SizeChangeCase>& info) {
+  return info.param.name;
+}
+
+class ComputeFileCrc32SizeChange : public ::testing::TestWithParam<SizeChangeCase> {};
+
+// Until the last piece is read, any change of size means no checksum: neither one of the part
+// planned at the start nor one of the part still there. Once it is read, at the end's call, the
+// checksum is that of the whole file as it was read, and the total told was its size.
+TEST_P(ComputeFileCrc32SizeChange, GivesNoChecksumOfPartOfTheFile) {
+  const auto [name, at, change, status] = GetParam();
+  TempDir dir;
+  const std::string path = dir.Path("f");
+  const ByteVector data = PatternBytes((10u << 20) + 3, 4);  // four calls: start, 4, 8 MiB, end
+  WriteFile(path, data);
+  const std::int64_t size = static_cast<std::int64_t>(data.size());
+  const auto resize = [&path, change = change, size] {
+    if (change > 0) {
+      std::ofstream(FsPath(path), std::ios::binary | std::ios::app)
+          << std::string(static_cast<std::size_t>(change), 'x');
+    } else {
+      std::filesystem::resize_file(FsPath(path), static_cast<std::uintmax_t>(size + change));
+    }
+    return true;
+  };
+  std::size_t calls = 0;
+  std::uint32_t crc = 0x0BADF00D;
+  EXPECT_EQ(ComputeFileCrc32(path, crc, ActingAt(at, calls, resize)), status);
+  EXPECT_EQ(crc, status == FileCrcStatus::Done ? ZlibCrc(data) : 0x0BADF00Du);
+  EXPECT_EQ(std::filesystem::file_size(FsPath(path)), static_cast<std::uintmax_t>(size + change));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ComputeFileCrc32SizeChange,
+    ::testing::Values(
+        SizeChangeCase{"GrowsByOneByteBeforeTheFirstRead", 1, 1, FileCrcStatus::Failed},
+        SizeChangeCase{"GrowsByAPieceOnTheWay", 2, CrcBufferSize, FileCrcStatus::Failed},
+        SizeChangeCase{"GrowsAtTheLastReportOnTheWay", 3, 1, FileCrcStatus::Failed},
+        SizeChangeCase{"ShrinksByOneByteBeforeTheFirstRead", 1, -1, FileCrcStatus::Failed},
+        SizeChangeCase{"ShrinksToAPieceBoundary", 1, -3, FileCrcStatus::Failed},
+        SizeChangeCase{"ShrinksByOneByteAtTheLastReportOnTheWay", 3, -1, FileCrcStatus::Failed},
+        SizeChangeCase{"GrowsOnceAllIsRead", 4, 1, FileCrcStatus::Done},
+        SizeChangeCase{"ShrinksOnceAllIsRead", 4, -1, FileCrcStatus::Done}),
+    SizeChangeName);
 
 TEST(ComputeFileCrc32, FailsWithoutThrowingWhenProgressThrows) {
   TempDir dir;
