@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #ifdef _WIN32
 #include <mutex>
@@ -9,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "LineFromDescriptor.h"
 
 namespace kestrune::cli {
 
@@ -34,10 +37,11 @@ class Interrupts {
   bool Arrived();
   // From now on as if an interrupt had come. Any thread may call it.
   void Raise() { arrived_ = true; }
-  // One byte from descriptor `fd`: 1 when read, 0 at the end of input, -1 on failure or once
-  // an interrupt has come. On POSIX it waits for the byte and for an interrupt together; on
-  // Windows, where a pipe cannot be waited for with an event, it waits for the byte only.
-  int ReadByte(int fd, char& c);
+  // Up to `size` bytes from descriptor `fd`, as one read gives them: how many, 0 at the end of
+  // input, -1 on failure or once an interrupt has come. On POSIX it waits for the bytes and for
+  // an interrupt together; on Windows, where a pipe cannot be waited for with an event, it
+  // waits for the bytes only.
+  long ReadSome(int fd, char* data, std::size_t size);
 
   // While one lives, a file may be in the middle of its change. On Windows the console's
   // close, logoff and shutdown end the program once their handler returns; the handler waits,
@@ -85,10 +89,11 @@ class Terminal {
   SystemHandle out_;
 };
 
-// One line from an open descriptor, read a byte at a time so that nothing after it is taken;
-// without its line break (LF or CR LF). Nothing when it cannot be read or once an interrupt
-// has come. When the descriptor is a terminal, what is typed is not echoed.
-std::optional<std::string> ReadLineFrom(int fd, Interrupts& interrupts);
+// The first line from an open descriptor (ReadFirstLine), read in blocks: what follows the
+// line is put back on a file that can seek, so that others reading on find it; a pipe may
+// lose it. Unreadable once an interrupt has come. When the descriptor is a terminal, what is
+// typed is not echoed.
+LineRead ReadLineFrom(int fd, Interrupts& interrupts);
 
 bool StandardErrorIsTerminal();
 

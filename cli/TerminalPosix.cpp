@@ -73,7 +73,7 @@ bool Interrupts::Arrived() {
   return arrived_;
 }
 
-int Interrupts::ReadByte(int fd, char& c) {
+long Interrupts::ReadSome(int fd, char* data, std::size_t size) {
   for (;;) {
     pollfd waits[2] = {{fd, POLLIN, 0}, {handle_, POLLIN, 0}};
     if (::poll(waits, handle_ >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) {
@@ -85,9 +85,9 @@ int Interrupts::ReadByte(int fd, char& c) {
     if (!(waits[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
       continue;
     }
-    const ssize_t n = ::read(fd, &c, 1);
+    const ssize_t n = ::read(fd, data, size);
     if (n >= 0 || (errno != EINTR && errno != EAGAIN)) {
-      return static_cast<int>(n);
+      return static_cast<long>(n);
     }
   }
 }
@@ -118,8 +118,10 @@ void Terminal::Write(std::string_view text) {
 
 std::optional<std::string> Terminal::ReadLine(bool echo, Interrupts& interrupts) {
   const std::unique_ptr<EchoOff> quiet = echo ? nullptr : std::make_unique<EchoOff>(in_);
+  // A byte at a time: what is typed after the line is the next question's answer. A line
+  // longer than any pass ends where that shows.
   std::string line;
-  for (char c = 0; interrupts.ReadByte(in_, c) == 1;) {
+  for (char c = 0; line.size() <= kLongestPassLine && interrupts.ReadSome(in_, &c, 1) == 1;) {
     if (c == '\n') {
       return line;
     }
@@ -127,12 +129,17 @@ std::optional<std::string> Terminal::ReadLine(bool echo, Interrupts& interrupts)
       line += c;
     }
   }
-  return std::nullopt;
+  return line.size() > kLongestPassLine ? std::optional<std::string>(line) : std::nullopt;
 }
 
-std::optional<std::string> ReadLineFrom(int fd, Interrupts& interrupts) {
+LineRead ReadLineFrom(int fd, Interrupts& interrupts) {
   const EchoOff quiet(fd);  // a pass typed on a terminal; any other descriptor has no echo
-  return LineFromBytes([&](char& c) { return interrupts.ReadByte(fd, c); });
+  return ReadFirstLine(
+      [&](char* data, std::size_t size) { return interrupts.ReadSome(fd, data, size); },
+      [&](std::size_t after) {
+        // Fails on a pipe or a terminal, where nothing can be put back.
+        ::lseek(fd, -static_cast<off_t>(after), SEEK_CUR);
+      });
 }
 
 bool StandardErrorIsTerminal() {
