@@ -5,6 +5,7 @@
 #include "Arguments.h"
 #include "Errors.h"
 #include "FilesRun.h"
+#include "Help.h"
 #include "LineFromDescriptor.h"
 #include "Outcome.h"
 #include "Output.h"
@@ -28,15 +29,8 @@ int Fail(std::string_view text, int status) {
 }
 
 int PrintHelp(const Arguments& arguments) {
-  if (arguments.version && !arguments.help) {
-    WriteOut(std::string(texts::Version) + "\n");
-  } else if (!arguments.verb) {
-    WriteOut(std::string(texts::Usage) + "\n" + std::string(texts::Help));
-  } else {
-    WriteOut(arguments.verb == Verb::Protect     ? texts::ProtectHelp
-             : arguments.verb == Verb::Unprotect ? texts::UnprotectHelp
-                                                 : texts::StatusHelp);
-  }
+  WriteOut(arguments.version && !arguments.help ? std::string(texts::Version) + "\n"
+                                                : HelpText(arguments.verb));
   return kAllDone;
 }
 
@@ -152,7 +146,7 @@ int RunCommand(const Arguments& arguments) {
 int Run(const std::vector<std::string>& words) {
   const auto parsed = ParseArguments(words);
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
-    WriteErr(std::string(texts::Program) + ": " + error->text + "\n" + std::string(texts::Usage));
+    WriteErr(std::string(texts::Program) + ": " + error->text + "\n" + UsageText());
     return kUsage;
   }
   const Arguments& arguments = std::get<Arguments>(parsed);
