@@ -1,22 +1,83 @@
 #include "ProgressLine.h"
 
+#include <cstdio>
+
 #include "Output.h"
+#include "Terminal.h"
 
 namespace kestrune::cli {
+namespace {
+
+// Drawing costs a write to the terminal, and a terminal multiplexer (tmux) makes it dear.
+constexpr std::chrono::milliseconds kRedrawEvery(100);
+
+// The width of a line on the terminal: its characters, not its bytes.
+std::size_t Width(const std::string& text) {
+  std::size_t width = 0;
+  for (const char c : text) {
+    width += (static_cast<unsigned char>(c) & 0xc0) != 0x80 ? 1 : 0;
+  }
+  return width;
+}
+
+}  // namespace
+
+std::string HumanSize(std::int64_t bytes) {
+  if (bytes < 1024) {
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  }
+  const char* const units[] = {"KiB", "MiB", "GiB", "TiB"};
+  double size = static_cast<double>(bytes) / 1024;
+  std::size_t unit = 0;
+  // 1023.96 KiB would print as 1024.0 KiB: the next unit shows it.
+  while (size >= 1023.95 && unit + 1 < std::size(units)) {
+    size /= 1024;
+    ++unit;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f %s", size, units[unit]);
+  return text;
+}
+
+std::string ProgressText(const std::string& name, std::int64_t done, std::int64_t total) {
+  return name + ": checksum " + std::to_string(total > 0 ? done * 100 / total : 100) + "% (" +
+         HumanSize(done) + " of " + HumanSize(total) + ")";
+}
+
+ProgressLine::ProgressLine(bool shown) : shown_(shown), erases_(StandardErrorErasesLines()) {}
 
 void ProgressLine::Draw(const std::string& name, std::int64_t done, std::int64_t total) {
   if (!shown_ || total <= 0) {
     return;
   }
-  WriteErr("\r\x1b[K" + name + ": checksum " + std::to_string(done * 100 / total) + "% (" +
-           std::to_string(done) + " of " + std::to_string(total) + " bytes)");
+  const auto now = std::chrono::steady_clock::now();
+  if (drawn_ && done < total && now - last_drawn_ < kRedrawEvery) {
+    return;
+  }
+  if (!show_typing_) {
+    show_typing_ = HideTyping();
+  }
+  const std::string text = ProgressText(name, done, total);
+  const std::size_t width = Width(text);
+  // Without ESC [ K, blanks cover what a longer line before left.
+  const std::string blanks = !erases_ && width < drawn_width_
+                                 ? std::string(drawn_width_ - width, ' ') + "\r" + text
+                                 : std::string();
+  WriteErr((erases_ ? "\r\x1b[K" : "\r") + text + blanks);
   drawn_ = true;
+  drawn_width_ = width;
+  last_drawn_ = now;
 }
 
 void ProgressLine::Erase() {
   if (drawn_) {
-    WriteErr("\r\x1b[K");
+    WriteErr(erases_ ? std::string("\r\x1b[K") : "\r" + std::string(drawn_width_, ' ') + "\r");
     drawn_ = false;
+    drawn_width_ = 0;
+  }
+  if (show_typing_) {
+    show_typing_();
+    show_typing_ = nullptr;
   }
 }
 

@@ -154,7 +154,12 @@ int Run(const std::vector<std::string>& words) {
     return PrintHelp(arguments);
   }
   if (arguments.verb == Verb::Status) {
-    return RunStatus(arguments.files);
+    Interrupts interrupts;
+    const StatusRun run = RunStatus(arguments.files, interrupts);
+    if (interrupts.Arrived()) {
+      return InterruptedAfter(run.shown, arguments);
+    }
+    return run.all_read ? kAllDone : kNotAllDone;
   }
   return RunCommand(arguments);
 }

@@ -1,8 +1,10 @@
 // The terminal that kestrune-cli talks to, and the interrupts it holds. One source per system.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #ifdef _WIN32
 #include <mutex>
@@ -10,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "LineFromDescriptor.h"
 
@@ -79,6 +82,12 @@ class Terminal {
   ~Terminal();
 
   void Write(std::string_view text);
+
+  // The questions answered "a": yes for every file of the run still to come.
+  bool AnsweredYesForAll(const std::string& question) const {
+    return std::find(yes_for_all_.begin(), yes_for_all_.end(), question) != yes_for_all_.end();
+  }
+  void AnswerYesForAll(const std::string& question) { yes_for_all_.push_back(question); }
   // A line as typed, without its line break; nothing at the end of input or on an interrupt.
   // Without echo, the typed characters are not shown and a line break is written after.
   std::optional<std::string> ReadLine(bool echo, Interrupts& interrupts);
@@ -87,6 +96,7 @@ class Terminal {
   Terminal(SystemHandle in, SystemHandle out) : in_(in), out_(out) {}
   SystemHandle in_;
   SystemHandle out_;
+  std::vector<std::string> yes_for_all_;
 };
 
 // The first line from an open descriptor (ReadFirstLine), read in blocks: what follows the
@@ -96,5 +106,14 @@ class Terminal {
 LineRead ReadLineFrom(int fd, Interrupts& interrupts);
 
 bool StandardErrorIsTerminal();
+
+// Whether the terminal of standard error takes ESC [ K (erase to the end of the line); where it
+// may not (TERM=dumb, a console without virtual-terminal sequences) a line is redrawn over with
+// blanks.
+bool StandardErrorErasesLines();
+
+// Turns the echo of the controlling terminal off, so that keys typed ahead do not break into a
+// line drawn in place; what they typed stays for the next read. What it returns turns it back.
+std::function<void()> HideTyping();
 
 }  // namespace kestrune::cli

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 
 #include "LineFromDescriptor.h"
 #include "Terminal.h"
@@ -23,14 +25,19 @@ sigset_t HeldSignals() {
   return set;
 }
 
-// Turns echo off for as long as it lives, whatever ends the read.
+// Turns echo off for as long as it lives, whatever ends the read. With `line_breaks`, the
+// Enter that ends a line is still shown.
 class EchoOff {
  public:
-  explicit EchoOff(int fd) : fd_(fd), saved_(::tcgetattr(fd, &old_) == 0) {
+  explicit EchoOff(int fd, bool line_breaks = true) : fd_(fd), saved_(::tcgetattr(fd, &old_) == 0) {
     if (saved_) {
       termios quiet = old_;
       quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-      quiet.c_lflag |= ECHONL;
+      if (line_breaks) {
+        quiet.c_lflag |= ECHONL;
+      } else {
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHONL);
+      }
       ::tcsetattr(fd_, TCSANOW, &quiet);  // what was typed ahead stays
     }
   }
@@ -144,6 +151,27 @@ LineRead ReadLineFrom(int fd, Interrupts& interrupts) {
 
 bool StandardErrorIsTerminal() {
   return ::isatty(STDERR_FILENO) == 1;
+}
+
+bool StandardErrorErasesLines() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
+std::function<void()> HideTyping() {
+  struct Hidden {
+    explicit Hidden(int descriptor) : fd(descriptor), quiet(descriptor, false) {}
+    Hidden(const Hidden&) = delete;
+    Hidden& operator=(const Hidden&) = delete;
+    ~Hidden() { ::close(fd); }  // after the echo is back
+    int fd;
+    EchoOff quiet;
+  };
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    return [] {};
+  }
+  return [hidden = std::make_shared<Hidden>(fd)]() mutable { hidden.reset(); };
 }
 
 }  // namespace kestrune::cli

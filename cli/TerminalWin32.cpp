@@ -191,4 +191,13 @@ bool StandardErrorIsTerminal() {
   return ::_isatty(2) != 0;
 }
 
+// Plain defaults: redraw with blanks, leave the console's echo as it is.
+bool StandardErrorErasesLines() {
+  return false;
+}
+
+std::function<void()> HideTyping() {
+  return [] {};
+}
+
 }  // namespace kestrune::cli

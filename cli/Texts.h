@@ -70,7 +70,7 @@ inline constexpr std::string_view NotRegularFile = "not a regular file";
 inline constexpr std::string_view NotConfirmed = "not confirmed: ";
 inline constexpr std::string_view ChecksumCancelled = "the checksum was cancelled";
 inline constexpr std::string_view StoppedBeforeChange = "interrupted before it was changed";
-inline constexpr std::string_view QuestionAnswers = " [y/N] ";
+inline constexpr std::string_view QuestionAnswers = " [y/N/a/q] ";
 inline constexpr std::string_view Interrupted = "interrupted after ";
 
 }  // namespace kestrune::cli::texts
