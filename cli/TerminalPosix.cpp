@@ -82,6 +82,10 @@ bool Interrupts::Arrived() {
 
 long Interrupts::ReadSome(int fd, char* data, std::size_t size) {
   for (;;) {
+    // An interrupt taken in before leaves nothing for poll to see.
+    if (Arrived()) {
+      return -1;
+    }
     pollfd waits[2] = {{fd, POLLIN, 0}, {handle_, POLLIN, 0}};
     if (::poll(waits, handle_ >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) {
       return -1;
@@ -159,12 +163,14 @@ bool StandardErrorErasesLines() {
 }
 
 std::function<void()> HideTyping() {
-  struct Hidden {
-    explicit Hidden(int descriptor) : fd(descriptor), quiet(descriptor, false) {}
-    Hidden(const Hidden&) = delete;
-    Hidden& operator=(const Hidden&) = delete;
-    ~Hidden() { ::close(fd); }  // after the echo is back
+  // Members end in reverse order: the echo is back before the descriptor is closed.
+  struct Descriptor {
     int fd;
+    ~Descriptor() { ::close(fd); }
+  };
+  struct Hidden {
+    explicit Hidden(int fd) : tty{fd}, quiet(fd, false) {}
+    Descriptor tty;
     EchoOff quiet;
   };
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
