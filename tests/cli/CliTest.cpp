@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <thread>
 
 #include "FileSystem.h"
@@ -58,6 +59,11 @@ struct UsageCase {
   const char* says = "";  // the error's own words, after the program's name
 };
 
+// Its name in the list of tests, not its bytes.
+void PrintTo(const UsageCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(UsageErrors, AreShortOnStandardErrorWithStatus2) {
@@ -94,6 +100,11 @@ struct SameAnswer {
   std::vector<std::string> form;
   std::vector<std::string> same_as;
 };
+
+// Its name in the list of tests, not its bytes.
+void PrintTo(const SameAnswer& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EquivalentForms : public ::testing::TestWithParam<SameAnswer> {};
 
@@ -720,6 +731,11 @@ struct PassFileCase {
   std::string bytes;
 };
 
+// Its name in the list of tests, not its bytes.
+void PrintTo(const PassFileCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PassFiles : public ::testing::TestWithParam<PassFileCase> {};
 
 // What editors and shells save as a pass file: the pass is what the window would be given, and
@@ -834,6 +850,11 @@ struct BeforeWriteCase {
   std::size_t started;  // files opened when the interrupt comes, at most
 };
 
+// Its name in the list of tests, not its bytes.
+void PrintTo(const BeforeWriteCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class InterruptBeforeWrite : public ::testing::TestWithParam<BeforeWriteCase> {};
 
 // Files opened and read, not yet written, when the interrupt comes: none of them is changed,
@@ -911,6 +932,11 @@ struct AnswersCase {
   int exit_code;
   const char* count;  // on standard error, or "" for none
 };
+
+// Its name in the list of tests, not its bytes.
+void PrintTo(const AnswersCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Answers : public ::testing::TestWithParam<AnswersCase> {};
 

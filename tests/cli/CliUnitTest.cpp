@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct ParseCase {
   const char* error;  // the usage error, or nullptr when the words are taken
   Arguments expected;
 };
+
+// Its name in the list of tests, not its bytes.
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 Arguments With(Verb verb, std::vector<std::string> files, void (*set)(Arguments&) = nullptr) {
   Arguments arguments;
@@ -169,6 +175,11 @@ struct EscapeCase {
   std::string shown;
 };
 
+// Its name in the list of tests, not its bytes.
+void PrintTo(const EscapeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const EscapeCase kEscapeCases[] = {
     {"Plain", "film.avi", "film.avi"},
     {"WellFormedCharacters", "\xc3\xa9\xc5\x82\xe6\x97\xa5\xe6\x9c\xac\xf0\x9f\x98\x80",
@@ -227,6 +238,11 @@ struct LineCase {
   std::string pass;        // when Read
   std::size_t given_back;  // bytes read past the line
 };
+
+// Its name in the list of tests, not its bytes.
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const LineCase kLineCases[] = {
     {"LineFeed", "1234\nnext", LineStatus::Read, "1234", 4},
