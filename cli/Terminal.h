@@ -89,7 +89,8 @@ class Terminal {
   }
   void AnswerYesForAll(const std::string& question) { yes_for_all_.push_back(question); }
   // A line as typed, without its line break; nothing at the end of input or on an interrupt.
-  // Without echo, the typed characters are not shown and a line break is written after.
+  // Without echo, the typed characters are not shown and a line break is written after. A line
+  // longer than kLongestPassLine may be cut short past that length.
   std::optional<std::string> ReadLine(bool echo, Interrupts& interrupts);
 
  private:

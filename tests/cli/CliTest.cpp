@@ -830,9 +830,18 @@ TEST(Cli, StatusStopsWhenItsReaderHasGone) {
 
 // --- Interrupts before a file's first write ---------------------------------------------------
 
+// The reads paused for kestrune-cli run through a shell: the library is preloaded into it
+// alone, not into the shell (which a sanitizer's library would not load into).
 std::vector<std::string> PausedReads(const std::string& marker) {
-  return {"LD_PRELOAD=" KESTRUNE_PAUSE_IN_READ, "KESTRUNE_TEST_PAUSE_READ=" + marker,
+  return {"KESTRUNE_TEST_PRELOAD=" KESTRUNE_PAUSE_IN_READ, "KESTRUNE_TEST_PAUSE_READ=" + marker,
           "ASAN_OPTIONS=verify_asan_link_order=0"};
+}
+
+std::vector<std::string> PreloadedShellArguments(const std::string& redirection,
+                                                 const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = ShellArguments(redirection, arguments);
+  words[1] = "export LD_PRELOAD=\"$KESTRUNE_TEST_PRELOAD\"; " + words[1];
+  return words;
 }
 
 void WaitForMarker(const std::string& marker) {
@@ -873,7 +882,8 @@ TEST_P(InterruptBeforeWrite, LeavesTheFilesAsTheyWere) {
   }
   WriteText(dir.Path("pass"), "77\n");
   const std::string marker = dir.Path("paused");
-  const std::vector<std::string> shell = ShellArguments("3<" + Quoted(dir.Path("pass")), arguments);
+  const std::vector<std::string> shell =
+      PreloadedShellArguments("3<" + Quoted(dir.Path("pass")), arguments);
   ProcessResult result;
   std::string said;
   if (c.on_terminal) {
