@@ -1,5 +1,6 @@
 #include "ProgressLine.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "Output.h"
@@ -11,16 +12,32 @@ namespace {
 // Drawing costs a write to the terminal, and a terminal multiplexer (tmux) makes it dear.
 constexpr std::chrono::milliseconds kRedrawEvery(100);
 
-// The width of a line on the terminal: its characters, not its bytes.
-std::size_t Width(const std::string& text) {
-  std::size_t width = 0;
-  for (const char c : text) {
-    width += (static_cast<unsigned char>(c) & 0xc0) != 0x80 ? 1 : 0;
-  }
-  return width;
+// The columns that a character of East Asian width takes: two.
+bool IsWide(std::uint32_t code) {
+  return (code >= 0x1100 && code <= 0x115f) || (code >= 0x2e80 && code <= 0xa4cf) ||
+         (code >= 0xac00 && code <= 0xd7a3) || (code >= 0xf900 && code <= 0xfaff) ||
+         (code >= 0xfe30 && code <= 0xfe4f) || (code >= 0xff00 && code <= 0xff60) ||
+         (code >= 0xffe0 && code <= 0xffe6) || (code >= 0x1f300 && code <= 0x1f64f) ||
+         (code >= 0x20000 && code <= 0x3fffd);
 }
 
 }  // namespace
+
+// A name as shown is well-formed UTF-8, its other bytes escaped.
+std::size_t TerminalColumns(const std::string& text) {
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0xc0 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+    std::uint32_t code = length == 1 ? lead : lead & (0x7f >> length);
+    for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+      code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+    }
+    width += IsWide(code) ? 2 : 1;
+    i += length;
+  }
+  return width;
+}
 
 std::string HumanSize(std::int64_t bytes) {
   if (bytes < 1024) {
@@ -58,7 +75,7 @@ void ProgressLine::Draw(const std::string& name, std::int64_t done, std::int64_t
     show_typing_ = HideTyping();
   }
   const std::string text = ProgressText(name, done, total);
-  const std::size_t width = Width(text);
+  const std::size_t width = TerminalColumns(text);
   // Without ESC [ K, blanks cover what a longer line before left.
   const std::string blanks = !erases_ && width < drawn_width_
                                  ? std::string(drawn_width_ - width, ' ') + "\r" + text

@@ -34,5 +34,7 @@ class ProgressLine {
 std::string HumanSize(std::int64_t bytes);
 // What the line says: "NAME: checksum 73% (1.4 GiB of 1.9 GiB)".
 std::string ProgressText(const std::string& name, std::int64_t done, std::int64_t total);
+// The columns that `text` takes on a terminal: two for an East Asian wide character.
+std::size_t TerminalColumns(const std::string& text);
 
 }  // namespace kestrune::cli

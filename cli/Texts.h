@@ -22,9 +22,9 @@ inline constexpr std::string_view HelpIntro =
 inline constexpr std::string_view HelpDetails =
     "The pass is 1 to 19 digits, at most 9223372036854775807, and is never taken from the\n"
     "command line. Without --pass-fd it is read twice from the terminal, without echo.\n"
-    "One pass serves every FILE. Questions are asked on the terminal as [y/N], those of\n"
-    "unprotect as [y/N/a/q]: a answers yes to that question for every file still to come,\n"
-    "q stops the run before the next file. Without a terminal and without --yes they count\n"
+    "One pass serves every FILE. unprotect asks its questions on the terminal as\n"
+    "[y/N/a/q]: y yes, n or Enter no, a yes to that question for every file still to come,\n"
+    "q stop the run before the next file. Without a terminal and without --yes they count\n"
     "as no and the file is skipped.\n"
     "\n"
     "A file of 2 GiB or more gets no checksum: protect --checksum protects it and says so,\n"

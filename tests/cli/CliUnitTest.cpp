@@ -350,6 +350,11 @@ TEST(Progress, SizesAreShownAsPeopleReadThem) {
   for (const auto& [bytes, shown] : cases) {
     EXPECT_EQ(HumanSize(bytes), shown) << bytes;
   }
+  // What blanks must cover where the terminal cannot erase a line.
+  EXPECT_EQ(TerminalColumns("a.bin"), 5u);
+  EXPECT_EQ(TerminalColumns("\xc3\xa9\xc5\x82.bin"), 6u);
+  EXPECT_EQ(TerminalColumns("\xe6\x97\xa5\xe6\x9c\xac.bin"), 8u);
+  EXPECT_EQ(TerminalColumns("\\x9b"), 4u);
   EXPECT_EQ(ProgressText("a.bin", 1503238553, 2040109465),
             "a.bin: checksum 73% (1.4 GiB of 1.9 GiB)");
 }
