@@ -2,23 +2,13 @@
 
 #include <charconv>
 
+#include "EscapedName.h"
+#include "Options.h"
+
 namespace kestrune::cli {
 namespace {
 
-std::optional<Verb> VerbNamed(const std::string& word) {
-  if (word == "protect") {
-    return Verb::Protect;
-  }
-  if (word == "unprotect") {
-    return Verb::Unprotect;
-  }
-  if (word == "status") {
-    return Verb::Status;
-  }
-  return std::nullopt;
-}
-
-std::optional<int> Descriptor(const std::string& text) {
+std::optional<int> Descriptor(std::string_view text) {
   int value = -1;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < 0) {
@@ -27,18 +17,12 @@ std::optional<int> Descriptor(const std::string& text) {
   return value;
 }
 
-// Whether `option` may be given with `verb`.
-bool Fits(const std::string& option, std::optional<Verb> verb) {
-  if (option == "--checksum") {
-    return verb == Verb::Protect;
-  }
-  if (option == "--yes") {
-    return verb == Verb::Unprotect;
-  }
-  if (option == "--pass-fd" || option == "-q" || option == "--quiet") {
-    return verb == Verb::Protect || verb == Verb::Unprotect;
-  }
-  return option == "--help" || option == "--version";
+bool IsOption(const std::string& word) {
+  return (word.size() > 1 && word[0] == '-') || word == "/?";
+}
+
+std::string Shown(std::string_view word) {
+  return EscapedName(word);
 }
 
 class Parser {
@@ -46,8 +30,11 @@ class Parser {
   explicit Parser(const std::vector<std::string>& words) : words_(words) {}
 
   std::variant<Arguments, UsageError> Parse() {
-    if (!words_.empty() && VerbNamed(words_.front())) {
-      arguments_.verb = VerbNamed(words_.front());
+    if (!words_.empty() && !IsOption(words_.front())) {
+      arguments_.verb = CommandNamed(words_.front());
+      if (!arguments_.verb) {
+        return UsageError{"unknown command " + Shown(words_.front())};
+      }
       next_ = 1;
     }
     while (next_ < words_.size()) {
@@ -60,7 +47,7 @@ class Parser {
 
  private:
   std::optional<std::string> Take(const std::string& word) {
-    if (options_ended_ || word.empty() || word[0] != '-' || word == "-") {
+    if (options_ended_ || !IsOption(word)) {
       arguments_.files.push_back(word);
       return std::nullopt;
     }
@@ -68,21 +55,54 @@ class Parser {
       options_ended_ = true;
       return std::nullopt;
     }
-    if (!Fits(word, arguments_.verb)) {
-      return "unknown option " + word;
+    // GNU's --name=ARGUMENT as well as --name ARGUMENT.
+    const std::size_t equals = word.rfind("--", 0) == 0 ? word.find('=') : std::string::npos;
+    const std::string name = word.substr(0, equals);
+    const Option* option = OptionNamed(name);
+    if (option == nullptr) {
+      return "unknown option " + Shown(name);
     }
-    if (word == "--pass-fd") {
-      const auto fd = next_ < words_.size() ? Descriptor(words_[next_++]) : std::nullopt;
-      if (!fd) {
-        return std::string("--pass-fd needs a descriptor number");
-      }
-      arguments_.pass_fd = fd;
+    if (!(option->fits & CommandBit(arguments_.verb))) {
+      return arguments_.verb
+                 ? Shown(name) + " does not go with " + std::string(CommandName(*arguments_.verb))
+                 : Shown(name) + " comes after a command";
     }
-    arguments_.help = arguments_.help || word == "--help";
-    arguments_.version = arguments_.version || word == "--version";
-    arguments_.checksum = arguments_.checksum || word == "--checksum";
-    arguments_.yes = arguments_.yes || word == "--yes";
-    arguments_.quiet = arguments_.quiet || word == "-q" || word == "--quiet";
+    std::optional<std::string> argument;
+    if (equals != std::string::npos) {
+      argument = word.substr(equals + 1);
+    } else if (!option->argument.empty() && next_ < words_.size()) {
+      argument = words_[next_++];
+    }
+    if (option->argument.empty() && argument) {
+      return std::string(option->name) + " takes no argument";
+    }
+    return Set(*option, argument);
+  }
+
+  std::optional<std::string> Set(const Option& option, const std::optional<std::string>& argument) {
+    switch (option.id) {
+      case OptionId::PassFd:
+        arguments_.pass_fd = argument ? Descriptor(*argument) : std::nullopt;
+        if (!arguments_.pass_fd) {
+          return std::string(option.name) + " needs a descriptor number";
+        }
+        break;
+      case OptionId::Checksum:
+        arguments_.checksum = true;
+        break;
+      case OptionId::Yes:
+        arguments_.yes = true;
+        break;
+      case OptionId::Quiet:
+        arguments_.quiet = true;
+        break;
+      case OptionId::Help:
+        arguments_.help = true;
+        break;
+      case OptionId::Version:
+        arguments_.version = true;
+        break;
+    }
     return std::nullopt;
   }
 

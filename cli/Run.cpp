@@ -5,6 +5,8 @@
 #include "Arguments.h"
 #include "Errors.h"
 #include "FilesRun.h"
+#include "Help.h"
+#include "LineFromDescriptor.h"
 #include "Outcome.h"
 #include "Output.h"
 #include "PassNumber.h"
@@ -18,6 +20,8 @@ constexpr int kAllDone = 0;
 constexpr int kNotAllDone = 1;
 constexpr int kUsage = 2;
 constexpr int kInterrupted = 130;
+// The characters that the window's pass box takes.
+constexpr std::size_t kLongestPass = 19;
 
 int Fail(std::string_view text, int status) {
   WriteErr(std::string(texts::Program) + ": " + std::string(text) + "\n");
@@ -25,15 +29,8 @@ int Fail(std::string_view text, int status) {
 }
 
 int PrintHelp(const Arguments& arguments) {
-  if (arguments.version && !arguments.help) {
-    WriteOut(std::string(texts::Version) + "\n");
-  } else if (!arguments.verb) {
-    WriteOut(std::string(texts::Usage) + "\n" + std::string(texts::Help));
-  } else {
-    WriteOut(arguments.verb == Verb::Protect     ? texts::ProtectHelp
-             : arguments.verb == Verb::Unprotect ? texts::UnprotectHelp
-                                                 : texts::StatusHelp);
-  }
+  WriteOut(arguments.version && !arguments.help ? std::string(texts::Version) + "\n"
+                                                : HelpText(arguments.verb));
   return kAllDone;
 }
 
@@ -44,40 +41,71 @@ struct PassRead {
   int status = kUsage;
 };
 
+// A line read from the terminal, as a line from a descriptor would have been.
+LineRead TypedLine(const std::optional<std::string>& typed) {
+  if (!typed) {
+    return {};
+  }
+  return {typed->size() > kLongestPassLine ? LineStatus::TooLong : LineStatus::Read, *typed};
+}
+
+// The pass in a line, or the status with which the run ends.
+PassRead PassOf(const LineRead& read) {
+  switch (read.status) {
+    case LineStatus::Read:
+      return {PassInLine(read.line)};
+    case LineStatus::TooLong:
+      return {std::nullopt, Fail(texts::PassTooLong, kUsage)};
+    case LineStatus::Unreadable:
+      break;
+  }
+  return {std::nullopt, Fail(texts::PassUnreadable, kUsage)};
+}
+
 PassRead ReadPass(const Arguments& arguments, Terminal* terminal, Interrupts& interrupts) {
   if (arguments.pass_fd) {
-    const auto pass = ReadLineFrom(*arguments.pass_fd, interrupts);
+    const LineRead line = ReadLineFrom(*arguments.pass_fd, interrupts);
     if (interrupts.Arrived()) {
       return {std::nullopt, kInterrupted};
     }
-    return pass ? PassRead{pass} : PassRead{std::nullopt, Fail(texts::PassUnreadable, kUsage)};
+    return PassOf(line);
   }
   if (terminal == nullptr) {
     return {std::nullopt, Fail(texts::NoTerminalForPass, kUsage)};
   }
   WriteErr(texts::PassPrompt);
-  const auto first = terminal->ReadLine(false, interrupts);
-  std::optional<std::string> second;
-  if (first) {
+  const LineRead first = TypedLine(terminal->ReadLine(false, interrupts));
+  LineRead second;
+  if (first.status == LineStatus::Read) {
     WriteErr(texts::PassAgainPrompt);
-    second = terminal->ReadLine(false, interrupts);
+    second = TypedLine(terminal->ReadLine(false, interrupts));
   }
   if (interrupts.Arrived()) {
     WriteErr("\n");  // the prompt's line ends before what the run says next
     return {std::nullopt, kInterrupted};
   }
-  if (!first || !second) {
-    return {std::nullopt, Fail(texts::PassUnreadable, kUsage)};
+  if (first.status != LineStatus::Read) {
+    return PassOf(first);
   }
-  if (*first != *second) {
+  if (second.status != LineStatus::Read) {
+    return PassOf(second);
+  }
+  const PassRead pass = PassOf(first);
+  if (pass.pass != PassOf(second).pass) {
     return {std::nullopt, Fail(texts::PassesDiffer, kUsage)};
   }
-  return {first};
+  return pass;
 }
 
 // The window's rules for the pass, with words where the window ends in silence.
 std::optional<int> RefusePass(const std::string& pass) {
-  switch (ParsePass(pass).status) {
+  const PassStatus status = ParsePass(pass).status;
+  // The window's box takes no more: leading zeros cannot make a longer pass pass.
+  if (status != PassStatus::Empty && status != PassStatus::NotDigits &&
+      pass.size() > kLongestPass) {
+    return Fail(texts::PassTooManyDigits, kUsage);
+  }
+  switch (status) {
     case PassStatus::Empty:
       return Fail(texts::EmptyPass, kUsage);
     case PassStatus::NotDigits:
@@ -118,7 +146,7 @@ int RunCommand(const Arguments& arguments) {
 int Run(const std::vector<std::string>& words) {
   const auto parsed = ParseArguments(words);
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
-    WriteErr(std::string(texts::Program) + ": " + error->text + "\n" + std::string(texts::Usage));
+    WriteErr(std::string(texts::Program) + ": " + error->text + "\n" + UsageText());
     return kUsage;
   }
   const Arguments& arguments = std::get<Arguments>(parsed);
@@ -126,7 +154,12 @@ int Run(const std::vector<std::string>& words) {
     return PrintHelp(arguments);
   }
   if (arguments.verb == Verb::Status) {
-    return RunStatus(arguments.files);
+    Interrupts interrupts;
+    const StatusRun run = RunStatus(arguments.files, interrupts);
+    if (interrupts.Arrived()) {
+      return InterruptedAfter(run.shown, arguments);
+    }
+    return run.all_read ? kAllDone : kNotAllDone;
   }
   return RunCommand(arguments);
 }

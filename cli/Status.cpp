@@ -35,7 +35,7 @@ std::string KindText(const FileState& state) {
 
 // The comparison that unprotect would make, when there is a checksum file, its progress drawn
 // as unprotect draws it.
-std::string ChecksumText(const std::string& path) {
+std::string ChecksumText(const std::string& path, Interrupts& interrupts) {
   const std::string checksum_file = ChecksumFileName(path);
   if (!FileExists(checksum_file)) {
     return {};
@@ -45,7 +45,7 @@ std::string ChecksumText(const std::string& path) {
     ProgressLine progress(StandardErrorIsTerminal());
     const auto draw = [&](std::int64_t done, std::int64_t total) {
       progress.Draw(EscapedName(path), done, total);
-      return true;
+      return !interrupts.Arrived();
     };
     if (ComputeFileCrc32(path, crc, draw) == FileCrcStatus::Done) {
       return RecordsChecksum(LoadLines(checksum_file), kestrune::ChecksumText(crc))
@@ -60,16 +60,27 @@ std::string ChecksumText(const std::string& path) {
 
 }  // namespace
 
-int RunStatus(const std::vector<std::string>& files) {
-  bool all_read = true;
+StatusRun RunStatus(const std::vector<std::string>& files, Interrupts& interrupts) {
+  StatusRun run;
   for (const std::string& file : files) {
+    if (interrupts.Arrived()) {
+      break;
+    }
     const FileState state = ReadFileState(file);
     const bool readable = state.kind != FileKind::Unreadable;
-    all_read = all_read && readable;
-    WriteOut(EscapedName(file) + ": " + KindText(state) +
-             (readable && state.kind != FileKind::NotRegular ? ChecksumText(file) : "") + "\n");
+    run.all_read = run.all_read && readable;
+    const std::string checksum =
+        readable && state.kind != FileKind::NotRegular ? ChecksumText(file, interrupts) : "";
+    if (interrupts.Arrived()) {
+      break;  // the checksum was cut short: its line would not be true
+    }
+    if (!WriteOut(EscapedName(file) + ": " + KindText(state) + checksum + "\n")) {
+      interrupts.Raise();
+      break;
+    }
+    ++run.shown;
   }
-  return all_read ? 0 : 1;
+  return run;
 }
 
 }  // namespace kestrune::cli

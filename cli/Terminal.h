@@ -1,7 +1,10 @@
 // The terminal that kestrune-cli talks to, and the interrupts it holds. One source per system.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #ifdef _WIN32
 #include <mutex>
@@ -9,6 +12,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "LineFromDescriptor.h"
 
 namespace kestrune::cli {
 
@@ -34,10 +40,11 @@ class Interrupts {
   bool Arrived();
   // From now on as if an interrupt had come. Any thread may call it.
   void Raise() { arrived_ = true; }
-  // One byte from descriptor `fd`: 1 when read, 0 at the end of input, -1 on failure or once
-  // an interrupt has come. On POSIX it waits for the byte and for an interrupt together; on
-  // Windows, where a pipe cannot be waited for with an event, it waits for the byte only.
-  int ReadByte(int fd, char& c);
+  // Up to `size` bytes from descriptor `fd`, as one read gives them: how many, 0 at the end of
+  // input, -1 on failure or once an interrupt has come. On POSIX it waits for the bytes and for
+  // an interrupt together; on Windows, where a pipe cannot be waited for with an event, it
+  // waits for the bytes only.
+  long ReadSome(int fd, char* data, std::size_t size);
 
   // While one lives, a file may be in the middle of its change. On Windows the console's
   // close, logoff and shutdown end the program once their handler returns; the handler waits,
@@ -75,21 +82,39 @@ class Terminal {
   ~Terminal();
 
   void Write(std::string_view text);
+
+  // The questions answered "a": yes for every file of the run still to come.
+  bool AnsweredYesForAll(const std::string& question) const {
+    return std::find(yes_for_all_.begin(), yes_for_all_.end(), question) != yes_for_all_.end();
+  }
+  void AnswerYesForAll(const std::string& question) { yes_for_all_.push_back(question); }
   // A line as typed, without its line break; nothing at the end of input or on an interrupt.
-  // Without echo, the typed characters are not shown and a line break is written after.
+  // Without echo, the typed characters are not shown and a line break is written after. A line
+  // longer than kLongestPassLine may be cut short past that length.
   std::optional<std::string> ReadLine(bool echo, Interrupts& interrupts);
 
  private:
   Terminal(SystemHandle in, SystemHandle out) : in_(in), out_(out) {}
   SystemHandle in_;
   SystemHandle out_;
+  std::vector<std::string> yes_for_all_;
 };
 
-// One line from an open descriptor, read a byte at a time so that nothing after it is taken;
-// without its line break (LF or CR LF). Nothing when it cannot be read or once an interrupt
-// has come. When the descriptor is a terminal, what is typed is not echoed.
-std::optional<std::string> ReadLineFrom(int fd, Interrupts& interrupts);
+// The first line from an open descriptor (ReadFirstLine), read in blocks: what follows the
+// line is put back on a file that can seek, so that others reading on find it; a pipe may
+// lose it. Unreadable once an interrupt has come. When the descriptor is a terminal, what is
+// typed is not echoed.
+LineRead ReadLineFrom(int fd, Interrupts& interrupts);
 
 bool StandardErrorIsTerminal();
+
+// Whether the terminal of standard error takes ESC [ K (erase to the end of the line); where it
+// may not (TERM=dumb, a console without virtual-terminal sequences) a line is redrawn over with
+// blanks.
+bool StandardErrorErasesLines();
+
+// Turns the echo of the controlling terminal off, so that keys typed ahead do not break into a
+// line drawn in place; what they typed stays for the next read. What it returns turns it back.
+std::function<void()> HideTyping();
 
 }  // namespace kestrune::cli

@@ -1,19 +1,39 @@
 #include "TerminalInteraction.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "Texts.h"
 
 namespace kestrune::cli {
 
+namespace {
+
+bool IsOneOf(const std::string& answer, std::initializer_list<const char*> words) {
+  return std::find(words.begin(), words.end(), answer) != words.end();
+}
+
+}  // namespace
+
 // In a terminal, Enter alone must not garble a file: the answer is No unless it is y or yes.
+// "a" answers this question for every file still to come, "q" stops the run before the next
+// file, as an interrupt does.
 Answer TerminalInteraction::AskQuestion(const std::string& text) {
-  if (yes_) {
+  if (yes_ || (terminal_ != nullptr && terminal_->AnsweredYesForAll(text))) {
     return Answer::Yes;
   }
   if (terminal_ != nullptr) {
     terminal_->Write(file_ + ": " + text + std::string(texts::QuestionAnswers));
     const auto answer = terminal_->ReadLine(true, interrupts_);
-    if (answer && (*answer == "y" || *answer == "Y" || *answer == "yes" || *answer == "Yes")) {
+    if (!answer) {
+      terminal_->Write("\n");  // ^C or ^D: the question's line ends before what comes next
+    } else if (IsOneOf(*answer, {"y", "Y", "yes", "Yes"})) {
       return Answer::Yes;
+    } else if (IsOneOf(*answer, {"a", "A", "all", "All"})) {
+      terminal_->AnswerYesForAll(text);
+      return Answer::Yes;
+    } else if (IsOneOf(*answer, {"q", "Q", "quit", "Quit"})) {
+      interrupts_.Raise();
     }
   }
   unanswered_ = text;

@@ -1,4 +1,4 @@
-// The commands' Interaction in a terminal: questions as [y/N] on the terminal, progress on
+// The commands' Interaction in a terminal: questions as [y/N/a/q] on the terminal, progress on
 // standard error. Messages, status and the checksum box have no place here: the run reports
 // each file's outcome in one line instead.
 #pragma once

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 
 #include "LineFromDescriptor.h"
 #include "Terminal.h"
@@ -23,14 +25,19 @@ sigset_t HeldSignals() {
   return set;
 }
 
-// Turns echo off for as long as it lives, whatever ends the read.
+// Turns echo off for as long as it lives, whatever ends the read. With `line_breaks`, the
+// Enter that ends a line is still shown.
 class EchoOff {
  public:
-  explicit EchoOff(int fd) : fd_(fd), saved_(::tcgetattr(fd, &old_) == 0) {
+  explicit EchoOff(int fd, bool line_breaks = true) : fd_(fd), saved_(::tcgetattr(fd, &old_) == 0) {
     if (saved_) {
       termios quiet = old_;
       quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-      quiet.c_lflag |= ECHONL;
+      if (line_breaks) {
+        quiet.c_lflag |= ECHONL;
+      } else {
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHONL);
+      }
       ::tcsetattr(fd_, TCSANOW, &quiet);  // what was typed ahead stays
     }
   }
@@ -73,8 +80,12 @@ bool Interrupts::Arrived() {
   return arrived_;
 }
 
-int Interrupts::ReadByte(int fd, char& c) {
+long Interrupts::ReadSome(int fd, char* data, std::size_t size) {
   for (;;) {
+    // An interrupt taken in before leaves nothing for poll to see.
+    if (Arrived()) {
+      return -1;
+    }
     pollfd waits[2] = {{fd, POLLIN, 0}, {handle_, POLLIN, 0}};
     if (::poll(waits, handle_ >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) {
       return -1;
@@ -85,9 +96,9 @@ int Interrupts::ReadByte(int fd, char& c) {
     if (!(waits[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
       continue;
     }
-    const ssize_t n = ::read(fd, &c, 1);
+    const ssize_t n = ::read(fd, data, size);
     if (n >= 0 || (errno != EINTR && errno != EAGAIN)) {
-      return static_cast<int>(n);
+      return static_cast<long>(n);
     }
   }
 }
@@ -118,8 +129,10 @@ void Terminal::Write(std::string_view text) {
 
 std::optional<std::string> Terminal::ReadLine(bool echo, Interrupts& interrupts) {
   const std::unique_ptr<EchoOff> quiet = echo ? nullptr : std::make_unique<EchoOff>(in_);
+  // A byte at a time: what is typed after the line is the next question's answer. A line
+  // longer than any pass ends where that shows.
   std::string line;
-  for (char c = 0; interrupts.ReadByte(in_, c) == 1;) {
+  for (char c = 0; line.size() <= kLongestPassLine && interrupts.ReadSome(in_, &c, 1) == 1;) {
     if (c == '\n') {
       return line;
     }
@@ -127,16 +140,44 @@ std::optional<std::string> Terminal::ReadLine(bool echo, Interrupts& interrupts)
       line += c;
     }
   }
-  return std::nullopt;
+  return line.size() > kLongestPassLine ? std::optional<std::string>(line) : std::nullopt;
 }
 
-std::optional<std::string> ReadLineFrom(int fd, Interrupts& interrupts) {
+LineRead ReadLineFrom(int fd, Interrupts& interrupts) {
   const EchoOff quiet(fd);  // a pass typed on a terminal; any other descriptor has no echo
-  return LineFromBytes([&](char& c) { return interrupts.ReadByte(fd, c); });
+  return ReadFirstLine(
+      [&](char* data, std::size_t size) { return interrupts.ReadSome(fd, data, size); },
+      [&](std::size_t after) {
+        // Fails on a pipe or a terminal, where nothing can be put back.
+        ::lseek(fd, -static_cast<off_t>(after), SEEK_CUR);
+      });
 }
 
 bool StandardErrorIsTerminal() {
   return ::isatty(STDERR_FILENO) == 1;
+}
+
+bool StandardErrorErasesLines() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
+std::function<void()> HideTyping() {
+  // Members end in reverse order: the echo is back before the descriptor is closed.
+  struct Descriptor {
+    int fd;
+    ~Descriptor() { ::close(fd); }
+  };
+  struct Hidden {
+    explicit Hidden(int fd) : tty{fd}, quiet(fd, false) {}
+    Descriptor tty;
+    EchoOff quiet;
+  };
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    return [] {};
+  }
+  return [hidden = std::make_shared<Hidden>(fd)]() mutable { hidden.reset(); };
 }
 
 }  // namespace kestrune::cli

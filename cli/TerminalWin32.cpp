@@ -101,8 +101,8 @@ Interrupts::~Interrupts() {
   }
 }
 
-int Interrupts::ReadByte(int fd, char& c) {
-  const int n = Arrived() ? -1 : ::_read(fd, &c, 1);
+long Interrupts::ReadSome(int fd, char* data, std::size_t size) {
+  const int n = Arrived() ? -1 : ::_read(fd, data, static_cast<unsigned>(size));
   return Arrived() ? -1 : n;
 }
 
@@ -179,14 +179,25 @@ std::optional<std::string> Terminal::ReadLine(bool echo, Interrupts& interrupts)
   return Utf8(line);
 }
 
-std::optional<std::string> ReadLineFrom(int fd, Interrupts& interrupts) {
+LineRead ReadLineFrom(int fd, Interrupts& interrupts) {
   // A pass typed on the console; any other handle has no echo.
   const EchoOff quiet(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
-  return LineFromBytes([&](char& c) { return interrupts.ReadByte(fd, c); });
+  return ReadFirstLine(
+      [&](char* data, std::size_t size) { return interrupts.ReadSome(fd, data, size); },
+      [&](std::size_t after) { ::_lseeki64(fd, -static_cast<__int64>(after), SEEK_CUR); });
 }
 
 bool StandardErrorIsTerminal() {
   return ::_isatty(2) != 0;
+}
+
+// Plain defaults: redraw with blanks, leave the console's echo as it is.
+bool StandardErrorErasesLines() {
+  return false;
+}
+
+std::function<void()> HideTyping() {
+  return [] {};
 }
 
 }  // namespace kestrune::cli

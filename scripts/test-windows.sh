@@ -69,7 +69,7 @@ cmake -S . -B "$build_dir/kestrune" -G "Unix Makefiles" \
   -DKESTRUNE_CRC_BACKEND=zlib \
   -DKESTRUNE_UI=OFF -DKESTRUNE_WERROR=ON >/dev/null
 cmake --build "$build_dir/kestrune" --parallel "$jobs" \
-  --target engine_tests commands_tests kestrune-hold-file kestrune-bench kestrune-cli
+  --target engine_tests commands_tests cli_unit_tests kestrune-hold-file kestrune-bench kestrune-cli
 
 # One wineserver for every test, kept between them, and ended with the script. Wine's own
 # services are started here, their output away from ctest's pipes: started by a test, they

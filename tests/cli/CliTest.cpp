@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <thread>
 
 #include "FileSystem.h"
@@ -39,6 +40,14 @@ ByteVector WithMarker(ByteVector bytes, const std::string& marker) {
   return bytes;
 }
 
+std::size_t CountOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 void ExpectPassNowhere(const ProcessResult& result) {
   EXPECT_EQ(result.out.find(kPass), std::string::npos) << result.out;
   EXPECT_EQ(result.err.find(kPass), std::string::npos) << result.err;
@@ -47,7 +56,13 @@ void ExpectPassNowhere(const ProcessResult& result) {
 struct UsageCase {
   const char* name;
   std::vector<std::string> arguments;
+  const char* says = "";  // the error's own words, after the program's name
 };
+
+// Its name in the list of tests, not its bytes.
+void PrintTo(const UsageCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
 
@@ -55,21 +70,80 @@ TEST_P(UsageErrors, AreShortOnStandardErrorWithStatus2) {
   const ProcessResult result = Cli(GetParam().arguments);
   EXPECT_EQ(result.exit_code, 2);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err.rfind("kestrune-cli: ", 0), 0u) << result.err;
+  EXPECT_EQ(result.err.rfind("kestrune-cli: " + std::string(GetParam().says), 0), 0u) << result.err;
   EXPECT_NE(result.err.find("usage: kestrune-cli protect"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UsageErrors,
-    ::testing::Values(UsageCase{"Nothing", {}}, UsageCase{"FilesWithoutCommand", {"a.bin"}},
-                      UsageCase{"NoFile", {"protect"}}, UsageCase{"StatusNoFile", {"status"}},
-                      UsageCase{"UnknownOption", {"protect", "--bogus", "a.bin"}},
-                      UsageCase{"YesForProtect", {"protect", "--yes", "a.bin"}},
-                      UsageCase{"ChecksumForUnprotect", {"unprotect", "--checksum", "a.bin"}},
-                      UsageCase{"PassOnTheCommandLine", {"protect", "--pass", "12", "a.bin"}},
-                      UsageCase{"PassFdWithoutNumber", {"protect", "a.bin", "--pass-fd"}},
-                      UsageCase{"UnknownCommand", {"scramble", "a.bin"}}),
+    ::testing::Values(
+        UsageCase{"Nothing", {}},
+        UsageCase{"FilesWithoutCommand", {"--", "a.bin"}, "no command before"},
+        UsageCase{"FileFirst", {"a.bin"}, "unknown command a.bin\n"},
+        UsageCase{"NoFile", {"protect"}}, UsageCase{"StatusNoFile", {"status"}},
+        UsageCase{"UnknownOption", {"protect", "--bogus", "a.bin"}},
+        UsageCase{"YesForProtect", {"protect", "--yes", "a.bin"}},
+        UsageCase{"ChecksumForUnprotect", {"unprotect", "--checksum", "a.bin"}},
+        UsageCase{"PassOnTheCommandLine", {"protect", "--pass", "12", "a.bin"}},
+        UsageCase{"PassFdWithoutNumber", {"protect", "a.bin", "--pass-fd"}},
+        UsageCase{"UnknownCommand", {"frobnicate", "a.bin"}, "unknown command frobnicate\n"},
+        UsageCase{"StatusWithPassFd",
+                  {"status", "--pass-fd=0", "a.bin"},
+                  "--pass-fd does not go with status\n"},
+        UsageCase{"OptionBeforeCommand", {"--checksum", "protect", "a.bin"}}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+
+// The forms of one request give one answer: GNU's --name=ARGUMENT, the short and the Windows
+// names of --help.
+struct SameAnswer {
+  const char* name;
+  std::vector<std::string> form;
+  std::vector<std::string> same_as;
+};
+
+// Its name in the list of tests, not its bytes.
+void PrintTo(const SameAnswer& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EquivalentForms : public ::testing::TestWithParam<SameAnswer> {};
+
+TEST_P(EquivalentForms, AnswerAlike) {
+  TempDir dir;
+  for (const char* side : {"a.bin", "b.bin"}) {
+    WriteFile(dir.Path(side), PatternBytes(3000, 21));
+  }
+  const auto run = [&](std::vector<std::string> arguments, const char* file) {
+    for (auto& word : arguments) {
+      word = word == "FILE" ? dir.Path(file) : word;
+    }
+    ProcessResult result = Cli(arguments, kPass + "\n");
+    const std::string path = dir.Path(file);
+    for (std::size_t at; (at = result.out.find(path)) != std::string::npos;) {
+      result.out.replace(at, path.size(), "FILE");
+    }
+    return result;
+  };
+  const ProcessResult form = run(GetParam().form, "a.bin");
+  const ProcessResult same = run(GetParam().same_as, "b.bin");
+  EXPECT_EQ(form.exit_code, same.exit_code);
+  EXPECT_EQ(form.out, same.out);
+  EXPECT_EQ(form.err, same.err);
+  EXPECT_EQ(ReadFile(dir.Path("a.bin")), ReadFile(dir.Path("b.bin")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EquivalentForms,
+    ::testing::Values(SameAnswer{"ShortHelp", {"-h"}, {"--help"}},
+                      SameAnswer{"WindowsHelp", {"/?"}, {"--help"}},
+                      SameAnswer{"CommandShortHelp", {"unprotect", "-h"}, {"unprotect", "--help"}},
+                      SameAnswer{"PassFdWithEquals",
+                                 {"protect", "--pass-fd=0", "FILE"},
+                                 {"protect", "--pass-fd", "0", "FILE"}},
+                      SameAnswer{"ShortQuiet",
+                                 {"protect", "-q", "--pass-fd", "0", "FILE"},
+                                 {"protect", "--pass-fd", "0", "--quiet", "FILE"}}),
+    [](const ::testing::TestParamInfo<SameAnswer>& info) { return info.param.name; });
 
 TEST(Cli, HelpAndVersionGoToStandardOutput) {
   const ProcessResult help = Cli({"--help"});
@@ -77,9 +151,14 @@ TEST(Cli, HelpAndVersionGoToStandardOutput) {
   EXPECT_NE(help.out.find("Exit status: 0"), std::string::npos);
   EXPECT_NE(help.out.find("130"), std::string::npos);
   EXPECT_EQ(Cli({"--version"}).out, "kestrune-cli (Kestrune) 1.0\n");
+  EXPECT_NE(help.out.find("2 GiB or more gets no checksum"), std::string::npos);
   const ProcessResult protect_help = Cli({"protect", "--help"});
   EXPECT_EQ(protect_help.exit_code, 0);
   EXPECT_EQ(protect_help.out.rfind("usage: kestrune-cli protect", 0), 0u);
+  EXPECT_NE(protect_help.out.find("2 GiB or more"), std::string::npos);
+  const ProcessResult unprotect_help = Cli({"unprotect", "--help"});
+  EXPECT_NE(unprotect_help.out.find("a yes to this question for every file"), std::string::npos);
+  EXPECT_NE(unprotect_help.out.find("q stop before the next file"), std::string::npos);
 }
 
 // The window's pass rules, before any file is touched.
@@ -91,6 +170,8 @@ TEST(Cli, UnusablePassEndsTheRunBeforeAnyFile) {
       {"\n", "the pass is empty"},
       {"12a\n", "digits 0 to 9 only"},
       {"9999999999999999999\n", "sorry,rangle over 9223372036854775807,reset pass"},
+      {"0000000000000000000000012\n", "the pass is more than 19 digits"},
+      {std::string(5000, '1'), "the pass is too long"},
       {"", "the pass could not be read"}};
   for (const auto& [input, says] : cases) {
     const ProcessResult result = Cli({"protect", "--pass-fd", "0", dir.Path("a.bin")}, input);
@@ -340,7 +421,7 @@ TEST(CliTerminal, PassIsAskedTwiceWithoutEchoAndEnterMeansNo) {
     TerminalProcess cli(kCli, {"unprotect", dir.Path("a.bin")});
     ASSERT_TRUE(cli.WaitForEchoOff());
     cli.Type(kPass + "\n" + kPass + "\n");
-    cli.WaitFor("[y/N] ");
+    cli.WaitFor("[y/N/a/q] ");
     cli.Type("\n");
     const ProcessResult result = cli.Wait();
     EXPECT_EQ(result.exit_code, 1);
@@ -351,7 +432,7 @@ TEST(CliTerminal, PassIsAskedTwiceWithoutEchoAndEnterMeansNo) {
     TerminalProcess cli(kCli, {"unprotect", dir.Path("a.bin")});
     ASSERT_TRUE(cli.WaitForEchoOff());
     cli.Type(kPass + "\n" + kPass + "\n");
-    cli.WaitFor("[y/N] ");
+    cli.WaitFor("[y/N/a/q] ");
     cli.Type("y\n");
     EXPECT_EQ(cli.Wait().exit_code, 0);
     EXPECT_EQ(ReadFile(dir.Path("a.bin")), WithMarker(data, "noprote"));
@@ -359,21 +440,46 @@ TEST(CliTerminal, PassIsAskedTwiceWithoutEchoAndEnterMeansNo) {
 }
 
 // With standard error on the terminal, the checksum's progress is drawn in place and erased.
+// Where the terminal may not take ESC [ K, the line is covered with blanks instead.
+struct TerminalKind {
+  const char* term;
+  std::string draw;   // what begins each drawing
+  std::string erase;  // what erases the line of `width` characters
+};
+
+std::string Erased(const TerminalKind& kind, std::size_t width) {
+  return kind.erase.empty() ? "\r" + std::string(width, ' ') + "\r" : kind.erase;
+}
+
+const TerminalKind kTerminalKinds[] = {
+    {"TERM=xterm-256color", "\r\x1b[K", "\r\x1b[K"},
+    {"TERM=dumb", "\r", ""},
+    {"TERM=", "\r", ""},
+};
+
 TEST(CliTerminal, ChecksumProgressIsDrawnOnTheTerminalAndErased) {
-  TempDir dir;
-  WriteFile(dir.Path("a.bin"), PatternBytes(3000, 14));
-  ProcessOptions options;
-  options.error_on_terminal = true;
-  TerminalProcess cli(kCli, {"protect", "--checksum", dir.Path("a.bin")}, options);
-  ASSERT_TRUE(cli.WaitForEchoOff());
-  cli.Type(kPass + "\n" + kPass + "\n");
-  const ProcessResult result = cli.Wait();
-  EXPECT_EQ(result.exit_code, 0);
-  const std::string line = "\r\x1b[K" + dir.Path("a.bin") + ": checksum 100% (3007 of 3007 bytes)";
-  const std::size_t drawn = cli.Screen().find(line);
-  ASSERT_NE(drawn, std::string::npos) << cli.Screen();
-  EXPECT_NE(cli.Screen().find("\r\x1b[K", drawn + line.size()), std::string::npos);
-  EXPECT_EQ(result.err, "");  // all of it went to the terminal
+  for (const TerminalKind& kind : kTerminalKinds) {
+    TempDir dir;
+    WriteFile(dir.Path("a.bin"), PatternBytes(3000, 14));
+    ProcessOptions options;
+    options.error_on_terminal = true;
+    options.environment = {kind.term};
+    TerminalProcess cli(kCli, {"protect", "--checksum", dir.Path("a.bin")}, options);
+    ASSERT_TRUE(cli.WaitForEchoOff());
+    cli.Type(kPass + "\n" + kPass + "\n");
+    const ProcessResult result = cli.Wait();
+    EXPECT_EQ(result.exit_code, 0);
+    const std::string text = dir.Path("a.bin") + ": checksum 100% (2.9 KiB of 2.9 KiB)";
+    const std::size_t drawn = cli.Screen().find(kind.draw + text);
+    ASSERT_NE(drawn, std::string::npos) << kind.term << "\n" << cli.Screen();
+    EXPECT_NE(cli.Screen().find(Erased(kind, text.size()), drawn + text.size()), std::string::npos)
+        << kind.term << "\n"
+        << cli.Screen();
+    if (kind.erase.empty()) {
+      EXPECT_EQ(cli.Screen().find("\x1b[K"), std::string::npos) << kind.term;
+    }
+    EXPECT_EQ(result.err, "");  // all of it went to the terminal
+  }
 }
 
 // Several files with checksums take turns, so that each one's progress is drawn.
@@ -385,6 +491,7 @@ TEST(CliTerminal, ChecksumProgressOfEveryFileIsDrawn) {
   }
   ProcessOptions options;
   options.error_on_terminal = true;
+  options.environment = {"TERM=xterm"};
   std::vector<std::string> arguments = {"protect", "--checksum"};
   arguments.insert(arguments.end(), files.begin(), files.end());
   TerminalProcess cli(kCli, arguments, options);
@@ -392,7 +499,7 @@ TEST(CliTerminal, ChecksumProgressOfEveryFileIsDrawn) {
   cli.Type(kPass + "\n" + kPass + "\n");
   EXPECT_EQ(cli.Wait().exit_code, 0);
   for (const auto& file : files) {
-    EXPECT_NE(cli.Screen().find("\r\x1b[K" + file + ": checksum 100% (3007 of 3007 bytes)"),
+    EXPECT_NE(cli.Screen().find("\r\x1b[K" + file + ": checksum 100% (2.9 KiB of 2.9 KiB)"),
               std::string::npos)
         << file << "\n"
         << cli.Screen();
@@ -407,11 +514,12 @@ TEST(CliTerminal, StatusDrawsTheChecksumsProgress) {
   ASSERT_EQ(Cli({"protect", "--checksum", "--pass-fd", "0", file}, "5\n").exit_code, 0);
   ProcessOptions options;
   options.error_on_terminal = true;
+  options.environment = {"TERM=xterm"};
   TerminalProcess cli(kCli, {"status", file}, options);
   const ProcessResult result = cli.Wait();
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, file + ": protected, checksum matches\n");
-  const std::string line = "\r\x1b[K" + file + ": checksum 100% (3007 of 3007 bytes)";
+  const std::string line = "\r\x1b[K" + file + ": checksum 100% (2.9 KiB of 2.9 KiB)";
   const std::size_t drawn = cli.Screen().find(line);
   ASSERT_NE(drawn, std::string::npos) << cli.Screen();
   EXPECT_NE(cli.Screen().find("\r\x1b[K", drawn + line.size()), std::string::npos);
@@ -600,6 +708,377 @@ TEST(CliInterrupt, OutputClosedDuringChangesFinishesThemAndStopsTheRun) {
                             std::to_string(kFiles + 1) + " files done"),
             std::string::npos)
       << result.err;
+}
+
+// --- The pass from a file or a descriptor ----------------------------------------------------
+
+ByteVector ProtectedByTheWindow(const ByteVector& data, const std::string& pass) {
+  TempDir dir;
+  WriteFile(dir.Path("window.bin"), data);
+  RecordingWindow window;
+  window.path = dir.Path("window.bin");
+  window.pass = pass;
+  Protect(window);
+  return ReadFile(dir.Path("window.bin"));
+}
+
+std::string Quoted(const std::string& path) {
+  return "'" + path + "'";
+}
+
+struct PassFileCase {
+  const char* name;
+  std::string bytes;
+};
+
+// Its name in the list of tests, not its bytes.
+void PrintTo(const PassFileCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PassFiles : public ::testing::TestWithParam<PassFileCase> {};
+
+// What editors and shells save as a pass file: the pass is what the window would be given, and
+// what follows its line is left for the next reader of the file.
+TEST_P(PassFiles, HoldThePassAsTheWindowTakesIt) {
+  TempDir dir;
+  const ByteVector data = PatternBytes(3000, 22);
+  WriteFile(dir.Path("a.bin"), data);
+  WriteText(dir.Path("pass"), GetParam().bytes);
+  const ProcessResult result = RunProcess(
+      "/bin/sh", {"-c", "exec 3<" + Quoted(dir.Path("pass")) + "; \"$0\" \"$@\"; cat <&3", kCli,
+                  "protect", "--pass-fd", "3", dir.Path("a.bin")});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, dir.Path("a.bin") + ": protected\nthe rest\n");
+  EXPECT_EQ(ReadFile(dir.Path("a.bin")), ProtectedByTheWindow(data, "1234"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PassFiles,
+    ::testing::Values(PassFileCase{"Plain", "1234\nthe rest\n"},
+                      PassFileCase{"CmdEcho", "1234 \r\nthe rest\n"},
+                      PassFileCase{"Utf8Mark",
+                                   "\xef\xbb\xbf"
+                                   "1234\r\nthe rest\n"},
+                      PassFileCase{"Utf16LittleEndian", std::string("\xff\xfe"
+                                                                    "1\0"
+                                                                    "2\0"
+                                                                    "3\0"
+                                                                    "4\0\r\0\n\0",
+                                                                    14) +
+                                                            "the rest\n"},
+                      PassFileCase{"Utf16BigEndian", std::string("\xfe\xff\0"
+                                                                 "1\0"
+                                                                 "2\0"
+                                                                 "3\0"
+                                                                 "4\0\n",
+                                                                 12) +
+                                                         "the rest\n"}),
+    [](const ::testing::TestParamInfo<PassFileCase>& info) { return info.param.name; });
+
+// A descriptor that never ends a line ends the run at once.
+TEST(Cli, ADescriptorWithoutALineBreakEndsTheRunAtOnce) {
+  TempDir dir;
+  const ByteVector data = PatternBytes(3000, 23);
+  WriteFile(dir.Path("a.bin"), data);
+  PipedProcess cli("/bin/sh",
+                   ShellArguments("3</dev/zero", {"protect", "--pass-fd", "3", dir.Path("a.bin")}));
+  const ProcessResult result = cli.Wait();
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(result.err, "kestrune-cli: the pass is too long; nothing was changed\n");
+  EXPECT_EQ(ReadFile(dir.Path("a.bin")), data);
+}
+
+// The pass typed on the terminal follows the same rules: a blank typed after it is no part of it.
+TEST(CliTerminal, BlanksTypedAfterThePassAreNotPartOfIt) {
+  TempDir dir;
+  const ByteVector data = PatternBytes(3000, 24);
+  WriteFile(dir.Path("a.bin"), data);
+  TerminalProcess cli(kCli, {"protect", dir.Path("a.bin")});
+  ASSERT_TRUE(cli.WaitForEchoOff());
+  cli.Type("1234 \n1234\n");
+  const ProcessResult result = cli.Wait();
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(ReadFile(dir.Path("a.bin")), ProtectedByTheWindow(data, "1234"));
+
+  TerminalProcess longer(kCli, {"protect", dir.Path("a.bin")});
+  ASSERT_TRUE(longer.WaitForEchoOff());
+  longer.Type("00000000000000000001234\n00000000000000000001234\n");
+  const ProcessResult refused = longer.Wait();
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_NE(refused.err.find("the pass is more than 19 digits"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir.Path("a.bin")), ProtectedByTheWindow(data, "1234"));
+}
+
+// --- Standard output gone ---------------------------------------------------------------------
+
+// status stops as protect and unprotect do when its reader has gone: 130 and the count, not
+// death by SIGPIPE.
+TEST(Cli, StatusStopsWhenItsReaderHasGone) {
+  TempDir dir;
+  std::vector<std::string> arguments = {
+      "-c", "\"$0\" status \"$@\" | head -1; exit \"${PIPESTATUS[0]}\"", kCli};
+  for (int i = 0; i < 5000; ++i) {
+    arguments.push_back(dir.Path("missing-" + std::to_string(i) + std::string(60, 'x')));
+  }
+  const ProcessResult result = RunProcess("/bin/bash", arguments);
+  EXPECT_EQ(result.exit_code, 130) << result.err;
+  EXPECT_EQ(result.out, arguments[3] + ": cannot be read (No such file or directory)\n");
+  EXPECT_NE(result.err.find(" of 5000 files done\n"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.rfind("kestrune-cli: interrupted after ", 0), 0u) << result.err;
+}
+
+// --- Interrupts before a file's first write ---------------------------------------------------
+
+// The reads paused for kestrune-cli run through a shell: the library is preloaded into it
+// alone, not into the shell (which a sanitizer's library would not load into).
+std::vector<std::string> PausedReads(const std::string& marker) {
+  return {"KESTRUNE_TEST_PRELOAD=" KESTRUNE_PAUSE_IN_READ, "KESTRUNE_TEST_PAUSE_READ=" + marker,
+          "ASAN_OPTIONS=verify_asan_link_order=0"};
+}
+
+std::vector<std::string> PreloadedShellArguments(const std::string& redirection,
+                                                 const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = ShellArguments(redirection, arguments);
+  words[1] = "export LD_PRELOAD=\"$KESTRUNE_TEST_PRELOAD\"; " + words[1];
+  return words;
+}
+
+void WaitForMarker(const std::string& marker) {
+  for (int i = 0; i < 1000 && !std::filesystem::exists(marker); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(std::filesystem::exists(marker));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // every worker in its read
+}
+
+struct BeforeWriteCase {
+  const char* name;
+  int files;
+  bool on_terminal;     // standard error a terminal, checksums: the files take turns
+  std::size_t started;  // files opened when the interrupt comes, at most
+};
+
+// Its name in the list of tests, not its bytes.
+void PrintTo(const BeforeWriteCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class InterruptBeforeWrite : public ::testing::TestWithParam<BeforeWriteCase> {};
+
+// Files opened and read, not yet written, when the interrupt comes: none of them is changed,
+// each line says so, and the count says that none was done.
+TEST_P(InterruptBeforeWrite, LeavesTheFilesAsTheyWere) {
+  const BeforeWriteCase& c = GetParam();
+  TempDir dir;
+  const ByteVector data = PatternBytes(3000, 25);
+  std::vector<std::string> arguments = {"protect", "--pass-fd", "3"};
+  if (c.on_terminal) {
+    arguments.push_back("--checksum");
+  }
+  for (int i = 0; i < c.files; ++i) {
+    WriteFile(dir.Path(std::to_string(i) + ".bin"), data);
+    arguments.push_back(dir.Path(std::to_string(i) + ".bin"));
+  }
+  WriteText(dir.Path("pass"), "77\n");
+  const std::string marker = dir.Path("paused");
+  const std::vector<std::string> shell =
+      PreloadedShellArguments("3<" + Quoted(dir.Path("pass")), arguments);
+  ProcessResult result;
+  std::string said;
+  if (c.on_terminal) {
+    ProcessOptions options;
+    options.error_on_terminal = true;
+    options.environment = PausedReads(marker);
+    TerminalProcess cli("/bin/sh", shell, options);
+    WaitForMarker(marker);
+    cli.Signal(SIGINT);
+    WriteText(marker + ".go", "");
+    result = cli.Wait();
+    said = cli.Screen();
+  } else {
+    PipedProcess cli("/bin/sh", shell, PausedReads(marker));
+    WaitForMarker(marker);
+    cli.Signal(SIGINT);
+    WriteText(marker + ".go", "");
+    result = cli.Wait();
+    said = result.err;
+  }
+  EXPECT_EQ(result.exit_code, 130) << said;
+  for (int i = 0; i < c.files; ++i) {
+    EXPECT_EQ(ReadFile(dir.Path(std::to_string(i) + ".bin")), data) << i;
+    EXPECT_FALSE(FileExists(dir.Path(std::to_string(i) + ".bin.crc"))) << i;
+  }
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < result.out.size(); ++lines) {
+    const std::size_t end = result.out.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << result.out;
+    EXPECT_EQ(result.out.substr(at, end - at), dir.Path(std::to_string(lines) + ".bin") +
+                                                   ": skipped: interrupted before it was changed");
+    at = end + 1;
+  }
+  EXPECT_GE(lines, 1u);
+  EXPECT_LE(lines, c.started);
+  EXPECT_NE(
+      said.find("kestrune-cli: interrupted after 0 of " + std::to_string(c.files) + " files done"),
+      std::string::npos)
+      << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InterruptBeforeWrite,
+                         ::testing::Values(BeforeWriteCase{"OneFile", 1, false, 1},
+                                           BeforeWriteCase{"OneByOne", 3, true, 1},
+                                           BeforeWriteCase{"Parallel", 10, false, 4}),
+                         [](const ::testing::TestParamInfo<BeforeWriteCase>& info) {
+                           return info.param.name;
+                         });
+
+// --- Questions --------------------------------------------------------------------------------
+
+struct AnswersCase {
+  const char* name;
+  std::vector<std::string> answers;  // one per question asked, in turn
+  std::vector<bool> unprotected;     // per file, afterwards
+  int exit_code;
+  const char* count;  // on standard error, or "" for none
+};
+
+// Its name in the list of tests, not its bytes.
+void PrintTo(const AnswersCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Answers : public ::testing::TestWithParam<AnswersCase> {};
+
+// a: yes for every file still to come, asked no more; q: no file started after it.
+TEST_P(Answers, AnswerThisFileOrTheRest) {
+  const AnswersCase& c = GetParam();
+  TempDir dir;
+  const ByteVector data = PatternBytes(3000, 26);
+  std::vector<std::string> arguments = {"unprotect"};
+  for (std::size_t i = 0; i < c.unprotected.size(); ++i) {
+    const std::string file = dir.Path(std::to_string(i) + ".bin");
+    WriteFile(file, data);
+    RecordingWindow window;
+    window.path = file;
+    window.pass = kPass;
+    Protect(window);
+    arguments.push_back(file);
+  }
+  const ByteVector protected_file = ReadFile(dir.Path("0.bin"));
+  TerminalProcess cli(kCli, arguments);
+  ASSERT_TRUE(cli.WaitForEchoOff());
+  cli.Type(kPass + "\n" + kPass + "\n");
+  std::size_t asked = 0;
+  for (const std::string& answer : c.answers) {
+    std::string screen;
+    for (int i = 0; i < 100 && asked == CountOf(screen = cli.WaitFor("[y/N/a/q] "), "[y/N/a/q] ");
+         ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    asked = CountOf(screen, "[y/N/a/q] ");
+    cli.Type(answer + "\n");
+  }
+  const ProcessResult result = cli.Wait();
+  EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
+  EXPECT_EQ(CountOf(cli.Screen(), "[y/N/a/q] "), c.answers.size()) << cli.Screen();
+  for (std::size_t i = 0; i < c.unprotected.size(); ++i) {
+    EXPECT_EQ(ReadFile(dir.Path(std::to_string(i) + ".bin")),
+              c.unprotected[i] ? WithMarker(data, "noprote") : protected_file)
+        << i;
+  }
+  EXPECT_EQ(result.err, "Pass: Pass again: " + std::string(c.count));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Answers,
+    ::testing::Values(AnswersCase{"AllAtTheFirst", {"a"}, {true, true, true}, 0, ""},
+                      AnswersCase{"AllAfterNo", {"n", "a"}, {false, true, true}, 1, ""},
+                      AnswersCase{"QuitAtTheSecond",
+                                  {"y", "q"},
+                                  {true, false, false},
+                                  130,
+                                  "kestrune-cli: interrupted after 1 of 3 files done\n"}),
+    [](const ::testing::TestParamInfo<AnswersCase>& info) { return info.param.name; });
+
+// Ctrl+C at a question ends its line before the run says that it stopped.
+TEST(CliInterrupt, CtrlCAtAQuestionEndsItsLine) {
+  TempDir dir;
+  const std::string file = dir.Path("a.bin");
+  WriteFile(file, PatternBytes(3000, 27));
+  RecordingWindow window;
+  window.path = file;
+  window.pass = kPass;
+  Protect(window);
+  const ByteVector protected_file = ReadFile(file);
+  ProcessOptions options;
+  options.error_on_terminal = true;
+  TerminalProcess cli(kCli, {"unprotect", file}, options);
+  ASSERT_TRUE(cli.WaitForEchoOff());
+  cli.Type(kPass + "\n" + kPass + "\n");
+  cli.WaitFor("[y/N/a/q] ");
+  cli.Type("\x03");
+  const ProcessResult result = cli.Wait();
+  EXPECT_EQ(result.exit_code, 130);
+  const std::string& screen = cli.Screen();
+  const std::size_t asked = screen.find("[y/N/a/q] ");
+  const std::size_t stopped = screen.find("kestrune-cli: interrupted after 0 of 1 files done");
+  ASSERT_NE(stopped, std::string::npos) << screen;
+  EXPECT_NE(screen.substr(asked, stopped - asked).find('\n'), std::string::npos) << screen;
+  EXPECT_EQ(ReadFile(file), protected_file);
+}
+
+// --- The progress line ------------------------------------------------------------------------
+
+// A checksum that the disk would give in a blink is drawn a few times, not once per block.
+TEST(CliTerminal, ProgressIsRedrawnAtMostTenTimesASecond) {
+  TempDir dir;
+  WriteFile(dir.Path("big.bin"), PatternBytes(64 << 20, 28));
+  ProcessOptions options;
+  options.error_on_terminal = true;
+  options.environment = {"TERM=xterm"};
+  WriteText(dir.Path("pass"), "5\n");
+  const auto start = std::chrono::steady_clock::now();
+  TerminalProcess cli(
+      "/bin/sh",
+      ShellArguments("3<" + Quoted(dir.Path("pass")),
+                     {"protect", "--checksum", "--pass-fd", "3", dir.Path("big.bin")}),
+      options);
+  EXPECT_EQ(cli.Wait().exit_code, 0);
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  const std::size_t drawn = CountOf(cli.Screen(), ": checksum ");
+  EXPECT_GE(drawn, 2u);  // its start and its end
+  EXPECT_LE(drawn, 3 + static_cast<std::size_t>(elapsed.count()) / 100) << elapsed.count();
+  EXPECT_NE(cli.Screen().find("checksum 100% (64.0 MiB of 64.0 MiB)"), std::string::npos);
+}
+
+// Keys typed while a checksum runs do not break into its line; they answer the next question.
+TEST(CliTerminal, KeysTypedDuringAChecksumAreNotEchoedAndAnswerTheQuestion) {
+  TempDir dir;
+  const std::string file = dir.Path("a.bin");
+  const ByteVector data = PatternBytes(3 << 20, 29);
+  WriteFile(file, data);
+  RecordingWindow window;
+  window.path = file;
+  window.pass = kPass;
+  window.crc_checking = true;
+  Protect(window);
+  ProcessOptions options;
+  options.error_on_terminal = true;
+  options.environment = {"TERM=xterm", "LD_PRELOAD=" KESTRUNE_PAUSE_IN_READ,
+                         "KESTRUNE_TEST_SLOW_READ=1", "ASAN_OPTIONS=verify_asan_link_order=0"};
+  TerminalProcess cli(kCli, {"unprotect", file}, options);
+  ASSERT_TRUE(cli.WaitForEchoOff());
+  cli.Type(kPass + "\n" + kPass + "\n");
+  cli.WaitFor(": checksum ");
+  EXPECT_FALSE(cli.Echoes());
+  cli.Type("y\n");
+  const ProcessResult result = cli.Wait();
+  EXPECT_EQ(result.exit_code, 0) << cli.Screen();
+  EXPECT_EQ(ReadFile(file), WithMarker(data, "noprote"));
+  EXPECT_EQ(cli.Screen().find("y\r\n"), std::string::npos) << cli.Screen();
+  EXPECT_TRUE(cli.Echoes());
 }
 
 }  // namespace

@@ -2,21 +2,17 @@
 // file named by KESTRUNE_TEST_PAUSE present, until the test creates that name with ".go"
 // added. So an interrupt can be delivered while changes are on their way to the disk.
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <string>
+
+#include "PauseUntilGo.h"
 
 extern "C" int fsync(int fd) {
   using Fsync = int (*)(int);
   static const auto real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
   if (const char* marker = std::getenv("KESTRUNE_TEST_PAUSE")) {
-    const std::string go = std::string(marker) + ".go";
-    ::close(::open(marker, O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-    for (int i = 0; i < 1000 && ::access(go.c_str(), F_OK) != 0; ++i) {
-      ::usleep(10000);
-    }
+    PauseUntilGo(marker);
   }
   return real(fd);
 }
