@@ -3,10 +3,12 @@
 
 #include <string_view>
 
+#include "KestruneVersion.h"
+
 namespace kestrune::cli::texts {
 
 inline constexpr std::string_view Program = "kestrune-cli";
-inline constexpr std::string_view Version = "kestrune-cli (Kestrune) 1.0";
+inline constexpr std::string_view Version = "kestrune-cli (Kestrune) " KESTRUNE_VERSION;
 
 // --help: the usage lines and the options come from the table of options (Options.h).
 inline constexpr std::string_view HelpIntro =

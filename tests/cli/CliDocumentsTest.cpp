@@ -40,7 +40,7 @@ std::set<std::string> TableNames(unsigned fits) {
 // The options that the man page's OPTIONS section describes: the words beginning with a dash
 // on the line after each .TP.
 std::set<std::string> ManPageOptions() {
-  std::istringstream page(ReadText(kSources + "/kestrune-cli.1"));
+  std::istringstream page(ReadText(kSources + "/kestrune-cli.1.in"));
   std::set<std::string> names;
   bool in_options = false;
   bool after_tp = false;

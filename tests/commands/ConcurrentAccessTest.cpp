@@ -450,6 +450,16 @@ bool WhollyProtectedWithChunks(const ByteVector& data, const ByteVector& now) {
   return false;
 }
 
+// Where no lease tells of the writer, its append can land just before the trailer's, which then
+// covers the start of that chunk: both programs wrote the same bytes at the same moment, which
+// nothing can put back, and the report says that the file may be damaged. What is left past the
+// data is then the writer's letters and the trailer, and never a scrambled byte.
+bool OnlyWritersLetters(const ByteVector& bytes, std::size_t from) {
+  return std::all_of(bytes.begin() + static_cast<long>(from), bytes.end(), [](std::uint8_t b) {
+    return kAppended.find(static_cast<char>(b)) != std::string::npos;
+  });
+}
+
 // After a failure: the data followed by the writer's chunks; or, where the report says that
 // what was written could not be wholly put back, those with the new trailer among them, where the
 // file ended when the command opened it.
@@ -464,6 +474,7 @@ bool UntouchedOrWithTrailerLeft(const ByteVector& data, ByteVector now, const st
       return false;
     }
     now.erase(trailer, trailer + static_cast<long>(ProtectedMarker.size()));
+    return OnlyAppendedChunks(now, data.size()) || OnlyWritersLetters(now, data.size());
   }
   return OnlyAppendedChunks(now, data.size());
 }
