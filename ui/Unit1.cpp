@@ -18,6 +18,7 @@
 #include "ProtectCommand.h"
 #include "UnprotectCommand.h"
 #include "WarningColour.h"
+#include "WindowInputBlock.h"
 #include "WindowLook.h"
 #include "WindowMessages.h"
 
@@ -330,7 +331,13 @@ Answer TForm1::AskQuestion(const std::string& text) {
   return dialogs_.AskQuestion(this, QString::fromStdString(text));
 }
 bool TForm1::ChecksumProgress(const std::string& path, std::int64_t done, std::int64_t total) {
-  return checksum_progress_.Advance(path, done, total);
+  return checksum_progress_.Report(path, done, total);
+}
+// Input is dropped rather than the window disabled: most checksums end unseen in a tenth of a
+// second, and a window greyed for that long at each run would flicker.
+void TForm1::RunChecksum(const std::function<void()>& compute) {
+  const WindowInputBlock block(*this);
+  checksum_progress_.Run(compute);
 }
 void TForm1::ChecksumEnded() {
   checksum_progress_.End();

@@ -40,6 +40,9 @@ class TForm1 final : public QWidget, public Interaction {
   void AskForAnotherFile() override;
   bool ChecksumProgress(const std::string& path, std::int64_t done, std::int64_t total) override;
   void ChecksumEnded() override;
+  // On a thread of its own: a slow disk would otherwise keep the window from answering for
+  // seconds.
+  void RunChecksum(const std::function<void()>& compute) override;
 
   void Button1Click();
   void Button2Click();
@@ -84,7 +87,8 @@ class TForm1 final : public QWidget, public Interaction {
   SlowChecksumProgress checksum_progress_;
   // Set while a handler runs, its command, dialogs and checksum included. Input that reaches the
   // window meanwhile, past the modal dialogs (events queued behind a dialog's last one, a drop),
-  // is ignored: it would start a second command on the file the first one holds.
+  // is ignored: it would start a second command on the file the first one holds. While a
+  // checksum runs, before its progress dialog shows, a WindowInputBlock keeps input off too.
   bool handler_running_ = false;
 
   QLabel* Label1;

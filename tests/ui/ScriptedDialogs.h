@@ -49,8 +49,15 @@ class ScriptedDialogs final : public Dialogs {
   bool progress_cancels = false;  // every view answers Cancel at its first Advance
   // When set, it shows the progress views: a real dialog among scripted answers.
   Dialogs* real_progress = nullptr;
+  // When set, it shows the messages too, which are still recorded.
+  Dialogs* real_messages = nullptr;
 
-  void ShowMessage(QWidget*, const QString& text) override { messages << text; }
+  void ShowMessage(QWidget* parent, const QString& text) override {
+    messages << text;
+    if (real_messages != nullptr) {
+      real_messages->ShowMessage(parent, text);
+    }
+  }
   Answer AskQuestion(QWidget*, const QString& text) override {
     questions << text;
     return answers.isEmpty() ? Answer::No : answers.dequeue();
