@@ -12,9 +12,9 @@
 
 #include "DroppedFiles.h"
 #include "Errors.h"
-#include "FileSystem.h"
 #include "HelpText.h"
 #include "PastedPath.h"
+#include "PathQuery.h"
 #include "ProtectCommand.h"
 #include "UnprotectCommand.h"
 #include "WarningColour.h"
@@ -193,8 +193,8 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::Button1Click() {
-  // Shown as "*.*" and, as that pattern means on the desktop the program came from,
-  // matching every file, dotted or not.
+  // Shown as "*.*", the pattern users know for "all files"; matched as "*", since Qt's "*.*"
+  // would pass over names without a dot, and those are files to protect too.
   OpenDialog1->SetNameFilter(QStringLiteral("*.* (*)"));
   const QString chosen = dialogs_.ChooseFile(*OpenDialog1);
   if (!chosen.isEmpty()) {
@@ -215,7 +215,7 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::Button5Click() {
-  if (FileExists(PathText())) {
+  if (NamesExistingFile(PathText())) {
     const QString folder = QDir::toNativeSeparators(QFileInfo(Edit1->text()).absolutePath());
     // The browser may fail after the window has gone.
     folder_opener_.OpenFolder(folder, [window = QPointer<TForm1>(this), folder] {

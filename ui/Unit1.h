@@ -91,19 +91,21 @@ class TForm1 final : public QWidget, public Interaction {
   // checksum runs, before its progress dialog shows, a WindowInputBlock keeps input off too.
   bool handler_running_ = false;
 
-  QLabel* Label1;
-  QLabel* Label2;
-  QLabel* Label3;
-  QLineEdit* Edit1;
-  QPushButton* Button1;
-  QPushButton* Button2;
-  QLineEdit* Edit2;
-  QPushButton* Button3;
-  QPushButton* Button4;
-  QCheckBox* CheckBox1;
-  QComboBox* ComboBox1;
-  QPushButton* Button5;
-  std::unique_ptr<FileOpenDialog> OpenDialog1;
+  // The controls keep the names the window is known by, scripts and tests that find them
+  // included.
+  QLabel* Label1;        // "Filepath", before the path box
+  QLabel* Label2;        // "Pass(1-19)", before the pass box
+  QLabel* Label3;        // the red warning that nothing can be restored
+  QLineEdit* Edit1;      // the path box
+  QPushButton* Button1;  // "browser...": the file-open dialog
+  QPushButton* Button2;  // "Protect!"
+  QLineEdit* Edit2;      // the pass box
+  QPushButton* Button3;  // "UnProtect!"
+  QPushButton* Button4;  // "?": the help text
+  QCheckBox* CheckBox1;  // "use crcchecking": protect records a checksum file
+  QComboBox* ComboBox1;  // the checksum box: the checksum, or the checksum file's lines
+  QPushButton* Button5;  // "Goto": opens the path's folder in the file browser
+  std::unique_ptr<FileOpenDialog> OpenDialog1;  // the file-open dialog, kept for its folder
 };
 
 }  // namespace kestrune
