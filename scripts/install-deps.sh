@@ -8,7 +8,7 @@ packages="$*"
 [ -n "$packages" ] || packages="build-essential cmake pkg-config qt6-base-dev libisal-dev libgtest-dev
 libbenchmark-dev zlib1g-dev fonts-urw-base35 e2fsprogs util-linux
 xvfb xdotool x11-utils desktop-file-utils appstream lintian clang libclang-rt-14-dev
-qt6-wayland weston dbus-daemon"
+qt6-wayland weston dbus-daemon openbox imagemagick"
 
 missing=""
 for package in $packages; do
