@@ -381,8 +381,7 @@ class ChecksumProgressTest : public QObject {
     SlowReadsTo(std::filesystem::canonical(window_->dir.root()).string(), mib_per_second * kMiB);
     QElapsedTimer cancelled;
     WhenModalShows([&](QWidget* dialog) {
-      auto* bar = dialog->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
-      QVERIFY(bar != nullptr);
+      auto* bar = BarOf(*dialog);
       const int shown_at = bar->value();  // the view shows the share it was shown with
       auto* watch = new QTimer(dialog);   // for the bar's first step after it showed
       watch->setInterval(1);
@@ -392,8 +391,7 @@ class ChecksumProgressTest : public QObject {
         }
         watch->stop();
         cancelled.start();
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("CancelButton")),
-                          Qt::LeftButton);
+        QTest::mouseClick(CancelButtonOf(*dialog), Qt::LeftButton);
       });
       watch->start();
     });
@@ -422,6 +420,54 @@ class ChecksumProgressTest : public QObject {
     QVERIFY2(lateness_ms <= 50, qPrintable(QString::number(lateness_ms)));
     QVERIFY(reads > 0);
     QCOMPARE(unreadable, 0);
+  }
+
+  // Before the progress shows, the window's event loop runs with no modal dialog up: the
+  // window keeps its look but takes no click, key, drop or close.
+  void inputBeforeTheProgressShowsIsDropped() {
+    const std::string file = FilePath();
+    MakeBigFile(file, kSlowFileSize);
+    FillIn(window_->form, file, true);
+    const QString other = window_->Path("other.bin");
+    WriteFile(other.toStdString(), PatternBytes(3000));
+    window_->dialogs.file_names << other;
+    SlowDown(window_->dir);
+    bool ran = false;
+    bool progress_up = true;
+    bool dropped = true;
+    bool closed = true;
+    bool looked_enabled = false;
+    // Posted now, handled by the first pass of the loop: the checksum's.
+    QTimer::singleShot(0, &window_->form, [&] {
+      ran = true;
+      progress_up = !window_->dialogs.progress.isEmpty();
+      looked_enabled = window_->Find<QPushButton>("Button2")->isEnabled();
+      ClickAsUser(window_->form, "Button3");
+      ClickAsUser(window_->form, "Button1");
+      QTest::keyClicks(window_->Find<QLineEdit>("Edit1"), QStringLiteral("x"));
+      QTest::mouseClick(window_->Find<QCheckBox>("CheckBox1"), Qt::LeftButton);
+      dropped = DropFile(window_->form, other);
+      closed = window_->form.close();
+    });
+    window_->Click("Button2");
+
+    QVERIFY(ran);
+    QVERIFY(!progress_up);
+    QVERIFY(looked_enabled);
+    QVERIFY(!dropped);
+    QVERIFY(!closed);
+    QVERIFY(window_->form.isVisible());
+    QCOMPARE(window_->Find<QLineEdit>("Edit1")->text(), QString::fromStdString(file));
+    QVERIFY(window_->Find<QCheckBox>("CheckBox1")->isChecked());
+    QCOMPARE(window_->dialogs.file_dialogs, 0);
+    QCOMPARE(window_->dialogs.questions, QStringList());
+    QCOMPARE(window_->dialogs.messages,
+             QStringList{QStringLiteral("encrypt done,good luck today")});
+    QCOMPARE(window_->form.windowTitle(), QStringLiteral("encrypt ok"));
+    QVERIFY(FileExists(file + ".crc"));
+    // Over, the window takes input again.
+    QTest::keyClicks(window_->Find<QLineEdit>("Edit1"), QStringLiteral("x"));
+    QCOMPARE(window_->Find<QLineEdit>("Edit1")->text(), QString::fromStdString(file + "x"));
   }
 
   void cancelDuringUnprotectsComparisonChangesNothing_data() {
@@ -542,6 +588,7 @@ class ChecksumProgressTest : public QObject {
     TForm1& form = window_->form;
     std::atomic<bool> view_shown{false};
     qint64 first_report_ms = 0;
+    bool went_on = false;
     WhenShownByScript(window_->dialogs, view_shown);
     form.RunChecksum([&] {
       // Opening takes a while on a slow disk: the progress waits for the first report.
@@ -549,11 +596,12 @@ class ChecksumProgressTest : public QObject {
       QElapsedTimer now;
       now.start();
       first_report_ms = now.msecsSinceReference();
-      QVERIFY(form.ChecksumProgress("empty.bin", 0, 0));
+      went_on = form.ChecksumProgress("empty.bin", 0, 0);
       view_shown.wait(false);
-      QVERIFY(form.ChecksumProgress("empty.bin", 0, kMiB));
+      went_on = went_on && form.ChecksumProgress("empty.bin", 0, kMiB);
     });
     form.ChecksumEnded();
+    QVERIFY(went_on);
     QCOMPARE(window_->dialogs.progress.size(), 1);
     const ScriptedProgress& shown = *window_->dialogs.progress.first();
     QVERIFY2(shown.shown_at_ms - first_report_ms >= kNotBeforeMs,
