@@ -242,10 +242,13 @@ class DialogsTest : public QObject {
     QCOMPARE(question.windowTitle(), QStringLiteral("Information"));
     QCOMPARE(question.icon(), QMessageBox::Information);
     QCOMPARE(question.textFormat(), Qt::PlainText);
-    QCOMPARE(question.yesButton()->text(), QStringLiteral("&Yes"));
-    QCOMPARE(question.noButton()->text(), QStringLiteral("&No"));
-    QCOMPARE(question.defaultButton(), question.yesButton());
-    QCOMPARE(question.escapeButton(), static_cast<QAbstractButton*>(question.noButton()));
+    auto* yes = question.findChild<QPushButton*>(QStringLiteral("YesButton"));
+    auto* no = question.findChild<QPushButton*>(QStringLiteral("NoButton"));
+    QVERIFY(yes != nullptr && no != nullptr);
+    QCOMPARE(yes->text(), QStringLiteral("&Yes"));
+    QCOMPARE(no->text(), QStringLiteral("&No"));
+    QCOMPARE(question.defaultButton(), yes);
+    QCOMPARE(question.escapeButton(), static_cast<QAbstractButton*>(no));
     QCOMPARE(question.buttons().size(), 2);
   }
 
