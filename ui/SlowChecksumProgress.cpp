@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 namespace kestrune {
@@ -21,15 +22,21 @@ void SlowChecksumProgress::Run(const std::function<void()>& compute) {
   QEventLoop loop;
   std::atomic<bool> finished{false};
   std::exception_ptr failure;
-  std::thread worker([&] {
-    try {
-      compute();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    finished = true;
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-  });
+  std::thread worker;
+  try {
+    worker = std::thread([&] {
+      try {
+        compute();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      finished = true;
+      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+  } catch (const std::system_error&) {
+    compute();  // no thread to be had: the checksum runs here, the window waiting, unseen
+    return;
+  }
   QTimer refresh;
   refresh.setInterval(kRefreshMs);
   QObject::connect(&refresh, &QTimer::timeout, [this] { Refresh(); });
