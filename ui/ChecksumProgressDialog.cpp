@@ -1,6 +1,5 @@
 #include "ChecksumProgressDialog.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -58,15 +57,12 @@ ChecksumProgressDialog::ChecksumProgressDialog(QWidget* parent, const QString& t
 
 bool ChecksumProgressDialog::Advance(int per_mille) {
   bar_->setValue(qBound(0, per_mille, kPerMille));
-  // The only chance the window gets to repaint, and this dialog to hear Cancel, until the
-  // checksum ends.
-  QCoreApplication::processEvents();
   return !cancelled_;
 }
 
 void ChecksumProgressDialog::reject() {
   cancelled_ = true;
-  cancel_->setEnabled(false);  // heard: the checksum stops at its next report
+  cancel_->setEnabled(false);  // heard: the checksum stops when it next asks
 }
 
 void ChecksumProgressDialog::showEvent(QShowEvent* event) {

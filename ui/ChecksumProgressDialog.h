@@ -11,9 +11,9 @@ class QPushButton;
 namespace kestrune {
 
 // The progress of a slow checksum: the file's name, a bar and Cancel, which Escape and the close
-// box mean too. Modal, shown without a loop of its own: the checksum runs on the window's
-// thread, and each Advance lets the windows repaint while the modal state keeps input off the
-// window beneath. It stays up until it is destroyed, once the checksum has ended.
+// box mean too. Modal, shown without a loop of its own: the window's thread runs one while the
+// checksum runs on another, and the modal state keeps input off the window beneath. It stays up
+// until it is destroyed, once the checksum has ended.
 class ChecksumProgressDialog final : public QDialog, public ChecksumProgressView {
   Q_OBJECT
 
@@ -22,14 +22,10 @@ class ChecksumProgressDialog final : public QDialog, public ChecksumProgressView
 
   bool Advance(int per_mille) override;
 
-  QLabel* label() const { return label_; }
-  QProgressBar* bar() const { return bar_; }
-  QPushButton* cancelButton() const { return cancel_; }
-
  public slots:
-  // Cancel, Escape and the close box all come here. It only notes the cancel: hidden now, inside
-  // an Advance, the dialog would free the window beneath while the command is still running,
-  // and input queued behind the cancel would reach it.
+  // Cancel, Escape and the close box all come here. It only notes the cancel: hidden now, the
+  // dialog would free the window beneath while the checksum is still running, and input queued
+  // behind the cancel would reach it.
   void reject() override;
 
  protected:

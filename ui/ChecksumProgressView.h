@@ -8,7 +8,8 @@ class ChecksumProgressView {
   virtual ~ChecksumProgressView() = default;  // and it is gone
 
   // The share done so far, in thousandths: a file of gigabytes counts beyond an int in bytes.
-  // Lets the window beneath repaint. False once the user cancelled.
+  // Called on the window's thread, often, the same share again too. False once the user
+  // cancelled.
   virtual bool Advance(int per_mille) = 0;
 };
 

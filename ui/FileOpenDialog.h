@@ -21,8 +21,6 @@ class FileOpenDialog {
   FileOpenDialog(const FileOpenDialog&) = delete;
   FileOpenDialog& operator=(const FileOpenDialog&) = delete;
 
-  QString Title() const { return title_; }
-  QStringList NameFilters() const { return QStringList{name_filter_}; }
   // One filter as Qt writes it: what is shown, then the patterns in parentheses.
   void SetNameFilter(const QString& filter);
 
@@ -31,9 +29,9 @@ class FileOpenDialog {
   QString Run();
 
  private:
+#ifdef Q_OS_WIN
   const QString title_;
   QString name_filter_;
-#ifdef Q_OS_WIN
   QWidget& owner_;
 #else
   QFileDialog* dialog_;  // a child of the owner, who deletes it

@@ -22,7 +22,7 @@ void CloseCompletionLists(const QWidget& dialog) {
 }  // namespace
 
 FileOpenDialog::FileOpenDialog(QWidget& owner, const QString& title)
-    : title_(title), dialog_(new QFileDialog(&owner, title)) {
+    : dialog_(new QFileDialog(&owner, title)) {
   // Qt's own widget dialog, whatever the desktop: with a platform theme (GTK, the
   // xdg-desktop-portal) Qt would show the desktop's dialog instead, which records the files and
   // folders it showed in the user's configuration, and the program writes no settings. First,
@@ -36,7 +36,6 @@ FileOpenDialog::FileOpenDialog(QWidget& owner, const QString& title)
 }
 
 void FileOpenDialog::SetNameFilter(const QString& filter) {
-  name_filter_ = filter;
   dialog_->setNameFilter(filter);
 }
 

@@ -16,8 +16,6 @@ class QuestionDialog : public QMessageBox {
  public:
   QuestionDialog(QWidget* parent, const QString& text);
 
-  QPushButton* yesButton() const { return yes_; }
-  QPushButton* noButton() const { return no_; }
   // Yes or No for its buttons; Cancel when it was closed some other way.
   Answer answer() const;
 

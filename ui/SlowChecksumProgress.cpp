@@ -1,6 +1,11 @@
 #include "SlowChecksumProgress.h"
 
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 namespace kestrune {
 namespace {
@@ -12,19 +17,73 @@ int PerMille(std::int64_t done, std::int64_t total) {
 
 }  // namespace
 
-bool SlowChecksumProgress::Advance(const std::string& path, std::int64_t done, std::int64_t total) {
+void SlowChecksumProgress::Run(const std::function<void()>& compute) {
+  End();  // a checksum that failed before its first report was never ended
+  QEventLoop loop;
+  std::atomic<bool> finished{false};
+  std::exception_ptr failure;
+  std::thread worker;
+  try {
+    worker = std::thread([&] {
+      try {
+        compute();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      finished = true;
+      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+  } catch (const std::system_error&) {
+    compute();  // no thread to be had: the checksum runs here, the window waiting, unseen
+    return;
+  }
+  QTimer refresh;
+  refresh.setInterval(kRefreshMs);
+  QObject::connect(&refresh, &QTimer::timeout, [this] { Refresh(); });
+  refresh.start();
+  loop.exec();
+  if (!finished) {
+    cancelled_ = true;  // the application is quitting: the checksum stops at its next report
+  }
+  worker.join();
+  Refresh();  // the last report, the end, shown too
+  if (failure) {
+    std::rethrow_exception(failure);
+  }
+}
+
+bool SlowChecksumProgress::Report(const std::string& path, std::int64_t done, std::int64_t total) {
+  if (!started_.load(std::memory_order_relaxed)) {
+    path_ = path;
+  }
+  done_ = done;
+  total_ = total;
+  started_.store(true, std::memory_order_release);
+  return !cancelled_;
+}
+
+void SlowChecksumProgress::Refresh() {
+  if (!started_.load(std::memory_order_acquire)) {
+    return;
+  }
   if (!running_.isValid()) {
     running_.start();
   }
   if (!view_ && running_.elapsed() >= kUnseenMs) {
-    view_ = dialogs_.ShowChecksumProgress(&window_, QFileInfo(QString::fromUtf8(path)).fileName());
+    view_ = dialogs_.ShowChecksumProgress(&window_, QFileInfo(QString::fromUtf8(path_)).fileName());
   }
-  return !view_ || view_->Advance(PerMille(done, total));
+  if (view_ && !cancelled_ && !view_->Advance(PerMille(done_, total_))) {
+    cancelled_ = true;
+  }
 }
 
 void SlowChecksumProgress::End() {
   view_.reset();
   running_.invalidate();
+  started_ = false;
+  done_ = 0;
+  total_ = 0;
+  cancelled_ = false;
 }
 
 }  // namespace kestrune

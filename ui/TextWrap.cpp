@@ -52,6 +52,18 @@ class AnywhereWrap final : public QObject {
   }
 };
 
+// QLabel goes back to breaking at word breaks only whenever it lays its text out anew (resized,
+// a new font): the filter wraps long words again each time.
+void WrapLongWordsAnywhere(QLabel& label) {
+  label.setTextInteractionFlags(label.textInteractionFlags() | Qt::TextSelectableByMouse);
+  if (label.findChild<QObject*>(QStringLiteral("AnywhereWrap"), Qt::FindDirectChildrenOnly) ==
+      nullptr) {
+    new AnywhereWrap(label);
+  }
+  Apply(label);
+  label.updateGeometry();
+}
+
 }  // namespace
 
 void WrapWithin(QLabel& label, int width) {
@@ -63,16 +75,6 @@ void WrapWithin(QLabel& label, int width) {
   label.setMinimumWidth(qMin(natural, width));
   label.setMaximumWidth(width);
   WrapLongWordsAnywhere(label);
-}
-
-void WrapLongWordsAnywhere(QLabel& label) {
-  label.setTextInteractionFlags(label.textInteractionFlags() | Qt::TextSelectableByMouse);
-  if (label.findChild<QObject*>(QStringLiteral("AnywhereWrap"), Qt::FindDirectChildrenOnly) ==
-      nullptr) {
-    new AnywhereWrap(label);
-  }
-  Apply(label);
-  label.updateGeometry();
 }
 
 }  // namespace kestrune

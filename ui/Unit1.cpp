@@ -12,12 +12,13 @@
 
 #include "DroppedFiles.h"
 #include "Errors.h"
-#include "FileSystem.h"
 #include "HelpText.h"
 #include "PastedPath.h"
+#include "PathQuery.h"
 #include "ProtectCommand.h"
 #include "UnprotectCommand.h"
 #include "WarningColour.h"
+#include "WindowInputBlock.h"
 #include "WindowLook.h"
 #include "WindowMessages.h"
 
@@ -192,8 +193,8 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::Button1Click() {
-  // Shown as "*.*" and, as that pattern means on the desktop the program came from,
-  // matching every file, dotted or not.
+  // Shown as "*.*", the pattern users know for "all files"; matched as "*", since Qt's "*.*"
+  // would pass over names without a dot, and those are files to protect too.
   OpenDialog1->SetNameFilter(QStringLiteral("*.* (*)"));
   const QString chosen = dialogs_.ChooseFile(*OpenDialog1);
   if (!chosen.isEmpty()) {
@@ -214,7 +215,7 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::Button5Click() {
-  if (FileExists(PathText())) {
+  if (NamesExistingFile(PathText())) {
     const QString folder = QDir::toNativeSeparators(QFileInfo(Edit1->text()).absolutePath());
     // The browser may fail after the window has gone.
     folder_opener_.OpenFolder(folder, [window = QPointer<TForm1>(this), folder] {
@@ -330,7 +331,13 @@ Answer TForm1::AskQuestion(const std::string& text) {
   return dialogs_.AskQuestion(this, QString::fromStdString(text));
 }
 bool TForm1::ChecksumProgress(const std::string& path, std::int64_t done, std::int64_t total) {
-  return checksum_progress_.Advance(path, done, total);
+  return checksum_progress_.Report(path, done, total);
+}
+// Input is dropped rather than the window disabled: most checksums end unseen in a tenth of a
+// second, and a window greyed for that long at each run would flicker.
+void TForm1::RunChecksum(const std::function<void()>& compute) {
+  const WindowInputBlock block(*this);
+  checksum_progress_.Run(compute);
 }
 void TForm1::ChecksumEnded() {
   checksum_progress_.End();

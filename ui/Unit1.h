@@ -40,6 +40,9 @@ class TForm1 final : public QWidget, public Interaction {
   void AskForAnotherFile() override;
   bool ChecksumProgress(const std::string& path, std::int64_t done, std::int64_t total) override;
   void ChecksumEnded() override;
+  // On a thread of its own: a slow disk would otherwise keep the window from answering for
+  // seconds.
+  void RunChecksum(const std::function<void()>& compute) override;
 
   void Button1Click();
   void Button2Click();
@@ -84,22 +87,25 @@ class TForm1 final : public QWidget, public Interaction {
   SlowChecksumProgress checksum_progress_;
   // Set while a handler runs, its command, dialogs and checksum included. Input that reaches the
   // window meanwhile, past the modal dialogs (events queued behind a dialog's last one, a drop),
-  // is ignored: it would start a second command on the file the first one holds.
+  // is ignored: it would start a second command on the file the first one holds. While a
+  // checksum runs, before its progress dialog shows, a WindowInputBlock keeps input off too.
   bool handler_running_ = false;
 
-  QLabel* Label1;
-  QLabel* Label2;
-  QLabel* Label3;
-  QLineEdit* Edit1;
-  QPushButton* Button1;
-  QPushButton* Button2;
-  QLineEdit* Edit2;
-  QPushButton* Button3;
-  QPushButton* Button4;
-  QCheckBox* CheckBox1;
-  QComboBox* ComboBox1;
-  QPushButton* Button5;
-  std::unique_ptr<FileOpenDialog> OpenDialog1;
+  // The controls keep the names the window is known by, scripts and tests that find them
+  // included.
+  QLabel* Label1;        // "Filepath", before the path box
+  QLabel* Label2;        // "Pass(1-19)", before the pass box
+  QLabel* Label3;        // the red warning that nothing can be restored
+  QLineEdit* Edit1;      // the path box
+  QPushButton* Button1;  // "browser...": the file-open dialog
+  QPushButton* Button2;  // "Protect!"
+  QLineEdit* Edit2;      // the pass box
+  QPushButton* Button3;  // "UnProtect!"
+  QPushButton* Button4;  // "?": the help text
+  QCheckBox* CheckBox1;  // "use crcchecking": protect records a checksum file
+  QComboBox* ComboBox1;  // the checksum box: the checksum, or the checksum file's lines
+  QPushButton* Button5;  // "Goto": opens the path's folder in the file browser
+  std::unique_ptr<FileOpenDialog> OpenDialog1;  // the file-open dialog, kept for its folder
 };
 
 }  // namespace kestrune

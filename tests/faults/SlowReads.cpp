@@ -12,8 +12,9 @@ namespace kestrune::testing {
 namespace {
 
 struct Plan {
-  std::string folder;  // empty: nothing is slowed
-  std::chrono::milliseconds delay{0};
+  std::string folder;                  // empty: nothing is slowed
+  std::chrono::milliseconds delay{0};  // for every read
+  std::int64_t bytes_per_second = 0;   // 0: no delay by the size
 };
 
 // Set by the test's thread, read by the checksum's helper thread as well.
@@ -53,12 +54,26 @@ void DelayIfInFolder(int fd) {
   }
 }
 
+// For the bytes a read brought, not the room it offered: a read at the end of a file brings
+// nothing and takes no time.
+void DelayForBytes(int fd, ssize_t bytes) {
+  const Plan plan = ThePlan().Get();
+  if (bytes > 0 && plan.bytes_per_second > 0 && InFolder(fd, plan.folder)) {
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<std::int64_t>(bytes) *
+                                                          1'000'000 / plan.bytes_per_second));
+  }
+}
+
 using PreadFunction = ssize_t (*)(int, void*, size_t, off_t);
 
 }  // namespace
 
 void SlowReadsIn(const std::string& folder, std::chrono::milliseconds delay) {
-  ThePlan().Set({folder, delay});
+  ThePlan().Set({folder, delay, 0});
+}
+
+void SlowReadsTo(const std::string& folder, std::int64_t bytes_per_second) {
+  ThePlan().Set({folder, std::chrono::milliseconds(0), bytes_per_second});
 }
 
 void EndSlowReads() {
@@ -72,7 +87,9 @@ namespace slow = kestrune::testing;
 extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
   static const auto real = reinterpret_cast<slow::PreadFunction>(::dlsym(RTLD_NEXT, "pread"));
   slow::DelayIfInFolder(fd);
-  return real(fd, buffer, count, offset);
+  const ssize_t bytes = real(fd, buffer, count, offset);
+  slow::DelayForBytes(fd, bytes);
+  return bytes;
 }
 
 extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) {

@@ -4,12 +4,17 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace kestrune::testing {
 
 // From now on every read of a file below `folder` first sleeps `delay`.
 void SlowReadsIn(const std::string& folder, std::chrono::milliseconds delay);
+// From now on reads of files below `folder` take as long as they would at `bytes_per_second`:
+// the checksum's pieces are slow, a read of a few bytes is not, as on a disk of little
+// bandwidth.
+void SlowReadsTo(const std::string& folder, std::int64_t bytes_per_second);
 // Reads run at the disk's speed again.
 void EndSlowReads();
 

@@ -1,5 +1,6 @@
 // The progress of a slow checksum in the real window. Its own program: its pread replaces the
 // C library's, so that reading a file of the test's folder is as slow as a slow disk.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QLabel>
@@ -11,9 +12,12 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "CRC.h"
 #include "ChecksumProgressDialog.h"
@@ -77,18 +81,55 @@ class PaintCounter final : public QObject {
   }
 };
 
-// The program's own window: the real dialogs, every one of them.
-struct RealWindow {
-  RealWindow() : dialogs(kTitle), form(dialogs, folders) {
-    form.show();
-    exposed = QTest::qWaitForWindowExposed(&form);
+// As WhenModalShows, for the next plain message box.
+void WhenMessageShows(std::function<void(PlainMessageBox*)> action) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, action = std::move(action)] {
+    auto* box = qobject_cast<PlainMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) {
+      return;
+    }
+    timer->stop();
+    timer->deleteLater();
+    action(box);
+  });
+  timer->start();
+}
+
+// A part of a dialog, by its object name.
+template <typename T>
+T* PartOf(QWidget& dialog, const char* name) {
+  auto* part = dialog.findChild<T*>(QString::fromLatin1(name));
+  if (part == nullptr) {
+    qFatal("no %s", name);
   }
-  TempDir dir;
-  QtDialogs dialogs;
-  RecordingFolderOpener folders;
-  TForm1 form;
-  bool exposed = false;
-};
+  return part;
+}
+
+// Sets `shown` once the scripted dialogs have shown a progress view, for a computing thread
+// that waits for it.
+void WhenShownByScript(const ScriptedDialogs& dialogs, std::atomic<bool>& shown) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [&dialogs, &shown, timer] {
+    if (dialogs.progress.isEmpty()) {
+      return;
+    }
+    timer->deleteLater();
+    timer->stop();
+    shown = true;
+    shown.notify_all();
+  });
+  timer->start();
+}
+
+QPushButton* CancelButtonOf(QWidget& dialog) {
+  return PartOf<QPushButton>(dialog, "CancelButton");
+}
+QProgressBar* BarOf(QWidget& dialog) {
+  return PartOf<QProgressBar>(dialog, "ProgressBar");
+}
 
 void FillIn(TForm1& form, const std::string& path, bool checksum) {
   form.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QString::fromStdString(path));
@@ -130,7 +171,7 @@ bool ProgressDialogLeft(const TForm1& form) {
 
 // Cancel clicked as the user clicks it, through the window system.
 void CancelAsUser(ChecksumProgressDialog& dialog) {
-  const QPushButton* cancel = dialog.cancelButton();
+  const QPushButton* cancel = CancelButtonOf(dialog);
   QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {},
                     cancel->mapTo(&dialog, cancel->rect().center()));
 }
@@ -149,6 +190,48 @@ bool DropFile(QWidget& window, const QString& path) {
   QApplication::sendEvent(&window, &drop);
   return enter.isAccepted() || move.isAccepted() || drop.isAccepted();
 }
+
+// A timer that should fire every few milliseconds: how late it fired at worst tells how long the
+// event loop was kept from running. At each firing it also reads the progress dialog, if up,
+// through the accessibility interfaces a screen reader uses.
+class LatenessProbe final : public QObject {
+ public:
+  static constexpr int kIntervalMs = 5;
+  LatenessProbe() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(kIntervalMs);
+    connect(&timer_, &QTimer::timeout, this, [this] { Fire(); });
+    clock_.start();
+    timer_.start();
+  }
+  qint64 max_lateness_ms = 0;
+  int dialog_reads = 0;       // firings that found the dialog up
+  int dialog_unreadable = 0;  // of those, firings where its caption or bar could not be read
+
+ private:
+  void Fire() {
+    const qint64 now = clock_.elapsed();
+    max_lateness_ms = std::max(max_lateness_ms, now - last_ - kIntervalMs);
+    last_ = now;
+    auto* dialog = qobject_cast<QWidget*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || dialog->objectName() != QLatin1String("ChecksumProgressDialog")) {
+      return;
+    }
+    ++dialog_reads;
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(dialog);
+    auto* bar_widget = dialog->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+    QAccessibleInterface* bar =
+        bar_widget != nullptr ? QAccessible::queryAccessibleInterface(bar_widget) : nullptr;
+    const bool readable = window != nullptr && !window->text(QAccessible::Name).isEmpty() &&
+                          bar != nullptr && bar->valueInterface() != nullptr &&
+                          bar->valueInterface()->currentValue().isValid();
+    dialog_unreadable += readable ? 0 : 1;
+  }
+
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 last_ = 0;
+};
 
 }  // namespace
 
@@ -236,13 +319,16 @@ class ChecksumProgressTest : public QObject {
       auto* dialog = qobject_cast<ChecksumProgressDialog*>(modal);
       QVERIFY(dialog != nullptr);
       caption = dialog->windowTitle();
-      text = dialog->label()->text();
-      first = dialog->bar()->value();
+      text = PartOf<QLabel>(*dialog, "ProgressText")->text();
+      first = BarOf(*dialog)->value();
       window_paints.paints = 0;
       window_->form.update();
-      QTimer::singleShot(300, dialog, [&, dialog] {
-        later = dialog->bar()->value();
-        paints_while_shown = window_paints.paints;
+      // The bar's next step, by the slow reads alone.
+      QObject::connect(BarOf(*dialog), &QProgressBar::valueChanged, dialog, [&](int value) {
+        if (later < 0) {
+          later = value;
+          paints_while_shown = window_paints.paints;
+        }
       });
     });
     clock.start();
@@ -279,6 +365,111 @@ class ChecksumProgressTest : public QObject {
              QStringList{QStringLiteral("hi,your file is already protect")});
   }
 
+  // Reads slowed to a slow disk's pace: the window keeps answering and the dialog stays readable
+  // all along. Cancel, clicked right after a report, when the engine's next question is furthest
+  // off, is heard at once and ends the checksum at that question, after one step of progress.
+  void windowAnswersWhileASlowChecksumRuns_data() {
+    QTest::addColumn<int>("mib_per_second");  // on each of the checksum's two threads
+    QTest::newRow("1 MiB/s") << 1;
+    QTest::newRow("16 MiB/s") << 16;
+  }
+  void windowAnswersWhileASlowChecksumRuns() {
+    QFETCH(int, mib_per_second);
+    ShowRealProgress();
+    const std::string file = FilePath();
+    ProtectBigFileWithChecksum(file);
+    SlowReadsTo(std::filesystem::canonical(window_->dir.root()).string(), mib_per_second * kMiB);
+    QElapsedTimer cancelled;
+    WhenModalShows([&](QWidget* dialog) {
+      auto* bar = BarOf(*dialog);
+      const int shown_at = bar->value();  // the view shows the share it was shown with
+      auto* watch = new QTimer(dialog);   // for the bar's first step after it showed
+      watch->setInterval(1);
+      QObject::connect(watch, &QTimer::timeout, dialog, [&, dialog, bar, watch, shown_at] {
+        if (bar->value() == shown_at) {
+          return;
+        }
+        watch->stop();
+        cancelled.start();
+        QTest::mouseClick(CancelButtonOf(*dialog), Qt::LeftButton);
+      });
+      watch->start();
+    });
+    std::optional<LatenessProbe> probe;
+    probe.emplace();
+    window_->Click("Button3");
+    const qint64 cancel_ms = cancelled.isValid() ? cancelled.elapsed() : -1;
+    const qint64 lateness_ms = probe->max_lateness_ms;
+    const int reads = probe->dialog_reads;
+    const int unreadable = probe->dialog_unreadable;
+    probe.reset();
+    EndSlowReads();
+    qInfo(
+        "reads at %d MiB/s: the event loop late by %lld ms at most; Cancel took %lld ms; "
+        "the dialog read %d times, unreadable %d times",
+        mib_per_second, static_cast<long long>(lateness_ms), static_cast<long long>(cancel_ms),
+        reads, unreadable);
+    QVERIFY(cancel_ms >= 0);
+    const qint64 bytes_per_ms = 2 * mib_per_second * kMiB / 1000;  // two threads read
+    const qint64 one_step_ms = CrcProgressStep / bytes_per_ms;
+    const qint64 one_piece_ms = static_cast<qint64>(CrcBufferSize) / bytes_per_ms * 2;
+    QVERIFY2(cancel_ms <= one_step_ms + 2 * one_piece_ms + 100,
+             qPrintable(QString::number(cancel_ms)));
+    QVERIFY(window_->dialogs.messages.isEmpty());
+    QCOMPARE(window_->form.windowTitle(), QStringLiteral("encrypt ok"));
+    QVERIFY2(lateness_ms <= 50, qPrintable(QString::number(lateness_ms)));
+    QVERIFY(reads > 0);
+    QCOMPARE(unreadable, 0);
+  }
+
+  // Before the progress shows, the window's event loop runs with no modal dialog up: the
+  // window keeps its look but takes no click, key, drop or close.
+  void inputBeforeTheProgressShowsIsDropped() {
+    const std::string file = FilePath();
+    MakeBigFile(file, kSlowFileSize);
+    FillIn(window_->form, file, true);
+    const QString other = window_->Path("other.bin");
+    WriteFile(other.toStdString(), PatternBytes(3000));
+    window_->dialogs.file_names << other;
+    SlowDown(window_->dir);
+    bool ran = false;
+    bool progress_up = true;
+    bool dropped = true;
+    bool closed = true;
+    bool looked_enabled = false;
+    // Posted now, handled by the first pass of the loop: the checksum's.
+    QTimer::singleShot(0, &window_->form, [&] {
+      ran = true;
+      progress_up = !window_->dialogs.progress.isEmpty();
+      looked_enabled = window_->Find<QPushButton>("Button2")->isEnabled();
+      ClickAsUser(window_->form, "Button3");
+      ClickAsUser(window_->form, "Button1");
+      QTest::keyClicks(window_->Find<QLineEdit>("Edit1"), QStringLiteral("x"));
+      QTest::mouseClick(window_->Find<QCheckBox>("CheckBox1"), Qt::LeftButton);
+      dropped = DropFile(window_->form, other);
+      closed = window_->form.close();
+    });
+    window_->Click("Button2");
+
+    QVERIFY(ran);
+    QVERIFY(!progress_up);
+    QVERIFY(looked_enabled);
+    QVERIFY(!dropped);
+    QVERIFY(!closed);
+    QVERIFY(window_->form.isVisible());
+    QCOMPARE(window_->Find<QLineEdit>("Edit1")->text(), QString::fromStdString(file));
+    QVERIFY(window_->Find<QCheckBox>("CheckBox1")->isChecked());
+    QCOMPARE(window_->dialogs.file_dialogs, 0);
+    QCOMPARE(window_->dialogs.questions, QStringList());
+    QCOMPARE(window_->dialogs.messages,
+             QStringList{QStringLiteral("encrypt done,good luck today")});
+    QCOMPARE(window_->form.windowTitle(), QStringLiteral("encrypt ok"));
+    QVERIFY(FileExists(file + ".crc"));
+    // Over, the window takes input again.
+    QTest::keyClicks(window_->Find<QLineEdit>("Edit1"), QStringLiteral("x"));
+    QCOMPARE(window_->Find<QLineEdit>("Edit1")->text(), QString::fromStdString(file + "x"));
+  }
+
   void cancelDuringUnprotectsComparisonChangesNothing_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("Cancel button") << "button";
@@ -300,7 +491,7 @@ class ChecksumProgressTest : public QObject {
       QVERIFY(dialog != nullptr);
       shown = true;
       if (how == QLatin1String("button")) {
-        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        QTest::mouseClick(CancelButtonOf(*dialog), Qt::LeftButton);
       } else if (how == QLatin1String("escape")) {
         QTest::keyClick(dialog, Qt::Key_Escape);
       } else {
@@ -357,7 +548,7 @@ class ChecksumProgressTest : public QObject {
       shown = true;
       CancelAsUser(*dialog);
       up_after_cancel = dialog->isVisible();
-      cancel_enabled = dialog->cancelButton()->isEnabled();
+      cancel_enabled = CancelButtonOf(*dialog)->isEnabled();
       if (input == QLatin1String("drop")) {
         dropped = DropFile(window_->form, other);
       } else if (as_user) {
@@ -390,18 +581,34 @@ class ChecksumProgressTest : public QObject {
              QStringList{QStringLiteral("hi,your file is already protect")});
   }
 
-  // The first report of a checksum, 0 bytes before it reads, starts the wait; a report of
-  // nothing done, of an empty file too, leaves the bar empty.
+  // The first report of a checksum, 0 bytes before it reads, starts the wait, not the time it
+  // took to open the file; a report of nothing done, of an empty file too, leaves the bar empty.
+  // The computation stands in for the engine's, on the thread the window runs it on.
   void waitStartsAtTheFirstReportAndNothingDoneIsAnEmptyBar() {
-    SlowChecksumProgress progress(window_->dialogs, window_->form);
-    QVERIFY(progress.Advance("empty.bin", 0, 0));
-    QTest::qWait(SlowChecksumProgress::kUnseenMs);
-    QVERIFY(progress.Advance("empty.bin", 0, 0));
-    QVERIFY(progress.Advance("empty.bin", 0, kMiB));
-    progress.End();
+    TForm1& form = window_->form;
+    std::atomic<bool> view_shown{false};
+    qint64 first_report_ms = 0;
+    bool went_on = false;
+    WhenShownByScript(window_->dialogs, view_shown);
+    form.RunChecksum([&] {
+      // Opening takes a while on a slow disk: the progress waits for the first report.
+      std::this_thread::sleep_for(std::chrono::milliseconds(SlowChecksumProgress::kUnseenMs));
+      QElapsedTimer now;
+      now.start();
+      first_report_ms = now.msecsSinceReference();
+      went_on = form.ChecksumProgress("empty.bin", 0, 0);
+      view_shown.wait(false);
+      went_on = went_on && form.ChecksumProgress("empty.bin", 0, kMiB);
+    });
+    form.ChecksumEnded();
+    QVERIFY(went_on);
     QCOMPARE(window_->dialogs.progress.size(), 1);
-    QCOMPARE(window_->dialogs.progress.first()->per_mille, (QList<int>{0, 0}));
-    QVERIFY(window_->dialogs.progress.first()->closed);
+    const ScriptedProgress& shown = *window_->dialogs.progress.first();
+    QVERIFY2(shown.shown_at_ms - first_report_ms >= kNotBeforeMs,
+             qPrintable(QString::number(shown.shown_at_ms - first_report_ms)));
+    QVERIFY(!shown.per_mille.isEmpty());
+    QCOMPARE(shown.per_mille.count(0), shown.per_mille.size());
+    QVERIFY(shown.closed);
   }
 
   void cancelEndsTheChecksumAtOnce() {
@@ -420,37 +627,37 @@ class ChecksumProgressTest : public QObject {
 
   // All through the real dialogs: the progress, then the two messages.
   void cancelDuringProtectsChecksumLeavesTheFileProtectedWithoutChecksum() {
-    RealWindow real;
-    QVERIFY(real.exposed);
-    const std::string file = real.dir.Path(kFileName.toStdString());
+    ShowRealProgress();
+    window_->dialogs.real_messages = &real_dialogs_;
+    const std::string file = FilePath();
     MakeBigFile(file, kSlowFileSize);
-    FillIn(real.form, file, true);
-    SlowDown(real.dir);
+    FillIn(window_->form, file, true);
+    SlowDown(window_->dir);
     bool cancelled = false;
     QStringList messages;
-    const std::function<void(QWidget*)> acknowledge = [&](QWidget* modal) {
-      auto* box = qobject_cast<PlainMessageBox*>(modal);
-      QVERIFY(box != nullptr);
-      messages << box->label()->text();
-      QTest::mouseClick(box->okButton(), Qt::LeftButton);
+    // The progress stays up until the checksum, cancelled, has stopped.
+    const std::function<void(PlainMessageBox*)> acknowledge = [&](PlainMessageBox* box) {
+      messages << PartOf<QLabel>(*box, "MessageText")->text();
+      QTest::mouseClick(PartOf<QPushButton>(*box, "OkButton"), Qt::LeftButton);
       if (messages.size() < 2) {
-        WhenModalShows(acknowledge);
+        WhenMessageShows(acknowledge);
       }
     };
     WhenModalShows([&](QWidget* modal) {
       auto* dialog = qobject_cast<ChecksumProgressDialog*>(modal);
       QVERIFY(dialog != nullptr);
       cancelled = true;
-      QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
-      WhenModalShows(acknowledge);
+      QTest::mouseClick(CancelButtonOf(*dialog), Qt::LeftButton);
+      WhenMessageShows(acknowledge);
     });
-    ClickOn(real.form, "Button2");
+    window_->Click("Button2");
     EndSlowReads();
 
     QVERIFY(cancelled);
     QCOMPARE(messages, (QStringList{QStringLiteral("crccheck not got able"),
                                     QStringLiteral("encrypt done,good luck today")}));
-    QCOMPARE(real.form.windowTitle(), QStringLiteral("encrypt ok"));
+    QCOMPARE(window_->dialogs.messages, messages);
+    QCOMPARE(window_->form.windowTitle(), QStringLiteral("encrypt ok"));
     QVERIFY(!FileExists(file + ".crc"));
     QCOMPARE(Ending(file, 7), std::string("protect"));
     QCOMPARE(std::filesystem::file_size(FsPath(file)), std::uintmax_t(kSlowFileSize + 7));

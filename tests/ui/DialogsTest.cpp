@@ -45,46 +45,70 @@ class DialogsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void plainMessageBoxAnswersEnterAndEscapeWithOk_data() {
+  // The message has no icon, the error report the style's stop sign; both have one OK alone.
+  void messageAndErrorReportAnswerEnterAndEscapeWithOk_data() {
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("key");
-    QTest::newRow("Enter") << int(Qt::Key_Return);
-    QTest::newRow("Escape") << int(Qt::Key_Escape);
+    QTest::newRow("message, Enter") << "message" << int(Qt::Key_Return);
+    QTest::newRow("message, Escape") << "message" << int(Qt::Key_Escape);
+    QTest::newRow("error report, Enter") << "error report" << int(Qt::Key_Return);
+    QTest::newRow("error report, Escape") << "error report" << int(Qt::Key_Escape);
   }
-  void plainMessageBoxAnswersEnterAndEscapeWithOk() {
+  void messageAndErrorReportAnswerEnterAndEscapeWithOk() {
+    QFETCH(QString, kind);
     QFETCH(int, key);
     QString title;
-    bool had_icon = true;
+    QImage icon;
+    QString ok;
     int buttons = 0;
+    bool closed = false;
     WhenModalShows([&](QWidget* box) {
       title = box->windowTitle();
-      had_icon = !box->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)
-                      .constFirst()
-                      ->pixmap()
-                      .isNull();
-      buttons = box->findChildren<QPushButton*>().size();
+      icon = box->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)
+                 .constFirst()
+                 ->pixmap()
+                 .toImage();
+      const auto all = box->findChildren<QPushButton*>();
+      buttons = all.size();
+      ok = all.isEmpty() ? QString() : all.constFirst()->text();
       QTest::keyClick(box, Qt::Key(key));
+      closed = !box->isVisible();
     });
-    QtDialogs(QStringLiteral("Kestrune")).ShowMessage(nullptr, QStringLiteral("hello"));
+    Open(kind, QStringLiteral("Kestrune"), QStringLiteral("hello"));
     QCOMPARE(title, QStringLiteral("Kestrune"));
-    QVERIFY(!had_icon);
     QCOMPARE(buttons, 1);
+    QCOMPARE(ok, QStringLiteral("OK"));
+    QVERIFY(closed);
+    if (kind == QLatin1String("message")) {
+      QVERIFY(icon.isNull());
+    } else {
+      const int size = QApplication::style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+      const QImage stop = QApplication::style()
+                              ->standardIcon(QStyle::SP_MessageBoxCritical)
+                              .pixmap(QSize(size, size))
+                              .toImage();
+      QVERIFY(!stop.isNull());
+      QCOMPARE(icon.convertToFormat(QImage::Format_ARGB32),
+               stop.convertToFormat(QImage::Format_ARGB32));
+    }
   }
 
   void plainMessageBoxShowsTextAsWrittenWrappedAtHalfTheScreen() {
     const QString markup = QStringLiteral("<b>x</b> <img src=\"y\">\r\nsecond line");
     PlainMessageBox box(nullptr, QStringLiteral("t"), markup);
-    QCOMPARE(box.label()->textFormat(), Qt::PlainText);
-    QCOMPARE(box.label()->text(), QStringLiteral("<b>x</b> <img src=\"y\">\nsecond line"));
-    QCOMPARE(box.okButton()->text(), QStringLiteral("OK"));
-    QVERIFY(box.okButton()->isDefault());
+    const auto* text = box.findChild<QLabel*>(QStringLiteral("MessageText"));
+    QCOMPARE(text->textFormat(), Qt::PlainText);
+    QCOMPARE(text->text(), QStringLiteral("<b>x</b> <img src=\"y\">\nsecond line"));
+    QVERIFY(box.findChild<QPushButton*>(QStringLiteral("OkButton"))->isDefault());
 
     PlainMessageBox long_box(
         nullptr, QStringLiteral("t"),
         QString(400, QLatin1Char('w')).replace(QLatin1String("ww"), QLatin1String("w ")));
     long_box.show();
     const int half = long_box.screen()->availableGeometry().width() / 2;
-    QVERIFY(long_box.label()->width() <= half);
-    QVERIFY(long_box.label()->height() > 2 * long_box.fontMetrics().height());
+    const auto* long_text = long_box.findChild<QLabel*>(QStringLiteral("MessageText"));
+    QVERIFY(long_text->width() <= half);
+    QVERIFY(long_text->height() > 2 * long_box.fontMetrics().height());
     const QPoint centre = long_box.screen()->availableGeometry().center();
     QVERIFY((long_box.frameGeometry().center() - centre).manhattanLength() < 20);
   }
@@ -99,9 +123,9 @@ class DialogsTest : public QObject {
     const QString name = QString(600, QLatin1Char('n'));  // wider than the screen
     const QString report = QStringLiteral("Cannot open file \"%1\". Permission denied.");
     QTest::newRow("error report, long path") << "error report"
-                                             << "qt_msgbox_label" << report.arg(path);
+                                             << "MessageText" << report.arg(path);
     QTest::newRow("error report, one long name") << "error report"
-                                                 << "qt_msgbox_label" << name;
+                                                 << "MessageText" << name;
     QTest::newRow("message, long path") << "message"
                                         << "MessageText" << path;
     QTest::newRow("message, one long name") << "message"
@@ -218,32 +242,30 @@ class DialogsTest : public QObject {
     QCOMPARE(question.windowTitle(), QStringLiteral("Information"));
     QCOMPARE(question.icon(), QMessageBox::Information);
     QCOMPARE(question.textFormat(), Qt::PlainText);
-    QCOMPARE(question.yesButton()->text(), QStringLiteral("&Yes"));
-    QCOMPARE(question.noButton()->text(), QStringLiteral("&No"));
-    QCOMPARE(question.defaultButton(), question.yesButton());
-    QCOMPARE(question.escapeButton(), static_cast<QAbstractButton*>(question.noButton()));
+    auto* yes = question.findChild<QPushButton*>(QStringLiteral("YesButton"));
+    auto* no = question.findChild<QPushButton*>(QStringLiteral("NoButton"));
+    QVERIFY(yes != nullptr && no != nullptr);
+    QCOMPARE(yes->text(), QStringLiteral("&Yes"));
+    QCOMPARE(no->text(), QStringLiteral("&No"));
+    QCOMPARE(question.defaultButton(), yes);
+    QCOMPARE(question.escapeButton(), static_cast<QAbstractButton*>(no));
     QCOMPARE(question.buttons().size(), 2);
   }
 
-  void errorReportHasErrorIconAndOk() {
-    QString title;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
+  // Its text as given, never read as markup; its line breaks kept.
+  void errorReportShowsTextAsWritten() {
     QString text;
-    WhenModalShows([&](QWidget* widget) {
-      auto* box = qobject_cast<QMessageBox*>(widget);
-      title = box->windowTitle();
-      icon = box->icon();
-      text = box->text();
+    Qt::TextFormat format = Qt::AutoText;
+    WhenModalShows([&](QWidget* box) {
+      const auto* label = box->findChild<QLabel*>(QStringLiteral("MessageText"));
+      text = label->text();
+      format = label->textFormat();
       QTest::keyClick(box, Qt::Key_Return);
     });
     QtDialogs(QStringLiteral("Kestrune"))
-        .ShowErrorReport(nullptr, QStringLiteral("Stream read error."));
-    QCOMPARE(title, QStringLiteral("Kestrune"));
-    QCOMPARE(icon, QMessageBox::Critical);
-    QCOMPARE(text, QStringLiteral("Stream read error."));
-    ErrorReport report(nullptr, QStringLiteral("t"), QStringLiteral("<b>x</b>"));
-    QCOMPARE(report.textFormat(), Qt::PlainText);
-    QCOMPARE(report.buttons().size(), 1);
+        .ShowErrorReport(nullptr, QStringLiteral("<b>Stream</b> read error.\r\nsecond line"));
+    QCOMPARE(text, QStringLiteral("<b>Stream</b> read error.\nsecond line"));
+    QCOMPARE(format, Qt::PlainText);
   }
 };
 

@@ -43,23 +43,26 @@ class ScriptedDialogs final : public Dialogs {
   QQueue<Answer> answers;      // No when it runs out
   QQueue<QString> file_names;  // what the file dialog returns in turn; empty is cancel
   int file_dialogs = 0;
-  QString file_dialog_title;
-  QStringList file_dialog_filters;
   QList<std::shared_ptr<ScriptedProgress>> progress;  // each view in turn
   bool progress_cancels = false;  // every view answers Cancel at its first Advance
   // When set, it shows the progress views: a real dialog among scripted answers.
   Dialogs* real_progress = nullptr;
+  // When set, it shows the messages too, which are still recorded.
+  Dialogs* real_messages = nullptr;
 
-  void ShowMessage(QWidget*, const QString& text) override { messages << text; }
+  void ShowMessage(QWidget* parent, const QString& text) override {
+    messages << text;
+    if (real_messages != nullptr) {
+      real_messages->ShowMessage(parent, text);
+    }
+  }
   Answer AskQuestion(QWidget*, const QString& text) override {
     questions << text;
     return answers.isEmpty() ? Answer::No : answers.dequeue();
   }
   void ShowErrorReport(QWidget*, const QString& text) override { error_reports << text; }
-  QString ChooseFile(FileOpenDialog& dialog) override {
+  QString ChooseFile(FileOpenDialog&) override {
     ++file_dialogs;
-    file_dialog_title = dialog.Title();
-    file_dialog_filters = dialog.NameFilters();
     return file_names.isEmpty() ? QString() : file_names.dequeue();
   }
   std::unique_ptr<ChecksumProgressView> ShowChecksumProgress(QWidget* parent,

@@ -1,0 +1,12 @@
+// What a front end may ask about a path before it runs a command on it. Paths are UTF-8.
+#pragma once
+
+#include <string>
+
+namespace kestrune {
+
+// Whether `path` names an existing regular file (links followed), one a command could take:
+// not a folder, a FIFO, a device or a dangling link.
+bool NamesExistingFile(const std::string& path);
+
+}  // namespace kestrune
