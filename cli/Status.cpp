@@ -1,61 +1,84 @@
 #include "Status.h"
 
-#include <cstdint>
-
-#include "CRC.h"
-#include "ChecksumFile.h"
-#include "ChecksumRecord.h"
 #include "EscapedName.h"
-#include "FileState.h"
-#include "FileSystem.h"
+#include "FileRun.h"
+#include "Layout.h"
 #include "Output.h"
 #include "ProgressLine.h"
+#include "StatusCommand.h"
 #include "Terminal.h"
+#include "Texts.h"
 
 namespace kestrune::cli {
 namespace {
 
+// Status asks nothing and shows no window boxes: only the checksum's progress is drawn, as
+// unprotect draws it.
+class StatusInteraction final : public Interaction {
+ public:
+  explicit StatusInteraction(const std::string& shown)
+      : shown_(shown), progress_(StandardErrorIsTerminal()) {}
+
+  void ShowMessage(const std::string&) override {}
+  Answer AskQuestion(const std::string&) override { return Answer::No; }
+  void ReportStatus(const std::string&) override {}
+  void ShowChecksum(const std::string&) override {}
+  void ShowChecksumLines(const std::vector<std::string>&) override {}
+  void AskForAnotherFile() override {}
+  bool ChecksumProgress(const std::string&, std::int64_t done, std::int64_t total) override {
+    progress_.Draw(shown_, done, total);
+    return true;
+  }
+  void ChecksumEnded() override { progress_.Erase(); }
+
+ private:
+  const std::string& shown_;
+  ProgressLine progress_;
+};
+
 std::string KindText(const FileState& state) {
   switch (state.kind) {
     case FileKind::Protected:
-      return "protected";
+      return std::string(texts::StatusProtected);
     case FileKind::Released:
-      return "released";
+      return std::string(texts::StatusReleased);
     case FileKind::NotProtected:
-      return "not protected";
+      return std::string(texts::StatusNotProtected);
     case FileKind::TooSmall:
-      return "smaller than 2055 bytes";
+      return std::string(texts::StatusSmallerThan) + std::to_string(MinFileSize) +
+             std::string(texts::StatusBytes);
     case FileKind::NotRegular:
-      return "not a regular file";
+      return std::string(texts::NotRegularFile);
     case FileKind::Unreadable:
       break;
   }
-  return "cannot be read (" + SystemErrorText(state.error) + ")";
+  return std::string(texts::StatusCannotBeRead) + " (" + ReasonText(state.error) + ")";
 }
 
-// The comparison that unprotect would make, when there is a checksum file, its progress drawn
-// as unprotect draws it.
-std::string ChecksumText(const std::string& path) {
-  const std::string checksum_file = ChecksumFileName(path);
-  if (!FileExists(checksum_file)) {
-    return {};
+std::string ChecksumText(ChecksumResult checksum, const std::string& shown) {
+  switch (checksum) {
+    case ChecksumResult::None:
+      return {};
+    case ChecksumResult::Matched:
+      return ", " + std::string(texts::StatusChecksumMatches);
+    case ChecksumResult::Differed:
+      return ", " + std::string(texts::StatusChecksumDiffers);
+    case ChecksumResult::Unavailable:
+    case ChecksumResult::Cancelled:
+      return ", " + std::string(texts::StatusChecksumNotComputed);
+    default:
+      break;
   }
-  std::uint32_t crc = 0;
-  try {
-    ProgressLine progress(StandardErrorIsTerminal());
-    const auto draw = [&](std::int64_t done, std::int64_t total) {
-      progress.Draw(EscapedName(path), done, total);
-      return true;
-    };
-    if (ComputeFileCrc32(path, crc, draw) == FileCrcStatus::Done) {
-      return RecordsChecksum(LoadLines(checksum_file), kestrune::ChecksumText(crc))
-                 ? ", checksum matches"
-                 : ", checksum differs";
-    }
-  } catch (const std::exception&) {
-    // the checksum file cannot be read either
-  }
-  return ", checksum cannot be computed";
+  return ", " + ChecksumNote(Command::Unprotect, checksum, shown);
+}
+
+FileReport StatusOf(const std::string& file) {
+  const std::string shown = EscapedName(file);
+  StatusInteraction interaction(shown);
+  const StatusOutcome outcome = Status({file}, interaction);
+  return {outcome.state.kind != FileKind::Unreadable,
+          shown + ": " + KindText(outcome.state) + ChecksumText(outcome.checksum, shown) + "\n",
+          {}};
 }
 
 }  // namespace
@@ -63,11 +86,14 @@ std::string ChecksumText(const std::string& path) {
 int RunStatus(const std::vector<std::string>& files) {
   bool all_read = true;
   for (const std::string& file : files) {
-    const FileState state = ReadFileState(file);
-    const bool readable = state.kind != FileKind::Unreadable;
-    all_read = all_read && readable;
-    WriteOut(EscapedName(file) + ": " + KindText(state) +
-             (readable && state.kind != FileKind::NotRegular ? ChecksumText(file) : "") + "\n");
+    const FileReport report = Guarded(file, [&file] { return StatusOf(file); });
+    all_read = all_read && report.done;
+    if (!report.out.empty()) {
+      WriteOut(report.out);
+    }
+    if (!report.err.empty()) {
+      WriteErr(report.err);
+    }
   }
   return all_read ? 0 : 1;
 }

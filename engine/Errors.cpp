@@ -53,6 +53,13 @@ FileChangedError::FileChangedError(const std::string& path, Outcome outcome)
     : KestruneError(ChangedMessage(path, outcome), FileError::ChangedByAnotherProgram),
       outcome_(outcome) {}
 
+ChecksumFileNotWrittenError::ChecksumFileNotWrittenError(const std::string& path,
+                                                         const KestruneError& cause)
+    : KestruneError("File \"" + DisplayPath(path) +
+                        "\" is protected, but its checksum file could not be written: " +
+                        cause.what(),
+                    cause.code()) {}
+
 std::string ErrorReportText(const std::exception& error) {
   std::string text = ReportedMessage(error);
   if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') {

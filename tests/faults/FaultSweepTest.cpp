@@ -169,9 +169,18 @@ TEST_P(FaultSweep, EveryFaultLeavesOldOrNewState) {
       if (!error) {
         EXPECT_EQ(now, after) << context << ": reported success";
       } else {
-        EXPECT_TRUE(*error == "Stream write error." ||
-                    error->rfind("Cannot create file \"" + path_ + ".crc\". ", 0) == 0)
+        // A checksum file that could not be written is reported with the protection, which
+        // must then be on disk.
+        const std::string protected_but = "File \"" + path_ +
+                                          "\" is protected, but its checksum file could not be "
+                                          "written: Cannot create file \"" +
+                                          path_ + ".crc\". ";
+        const bool checksum_file_failed = error->rfind(protected_but, 0) == 0;
+        EXPECT_TRUE(*error == "Stream write error." || checksum_file_failed)
             << context << ": " << *error;
+        if (checksum_file_failed) {
+          EXPECT_EQ(now.file, after.file) << context;
+        }
       }
       ExpectNoStrayFiles(context);
       if (!met) {
