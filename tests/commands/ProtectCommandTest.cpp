@@ -225,7 +225,16 @@ TEST_F(ProtectCommandTest, ChecksumFileThatCannotBeCreatedIsAnErrorAfterProtecti
   Make(3000);
   std::filesystem::create_directory(path_ + ".crc");
   window_.crc_checking = true;
-  EXPECT_THROW(Protect(window_), FileCreateError);
+  try {
+    Protect(window_);
+    FAIL() << "a folder took the checksum file";
+  } catch (const ChecksumFileNotWrittenError& error) {
+    const std::string says = "File \"" + DisplayPath(path_) +
+                             "\" is protected, but its checksum file could not be written: "
+                             "Cannot create file \"" +
+                             DisplayPath(path_) + ".crc\". ";
+    EXPECT_EQ(ErrorReportText(error).rfind(says, 0), 0u) << ErrorReportText(error);
+  }
   EXPECT_EQ(window_.captions, Texts{"please wait protect runtimes"});
   const ByteVector out = ReadFile(path_);
   EXPECT_EQ(std::string(out.end() - 7, out.end()), "protect");

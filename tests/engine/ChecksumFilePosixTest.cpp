@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -39,7 +40,7 @@ TEST(SaveLines, ReplacesInPlaceWhereTheFolderTakesNoNewFile) {
   TempDir dir;
   const std::string path = dir.Path("a.bin.crc");
   WriteText(path, "old line that is longer\r\n");
-  ::chmod(path.c_str(), 0666);
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);  // nobody's own file
   ::chmod(dir.root().c_str(), 0555);  // a user other than root may not create files here
   EXPECT_EQ(ExitCodeAsNobody([&] {
               SaveLines(path, {"-1"});
