@@ -86,9 +86,10 @@ FileReport RunOnFile(const FileRunSettings& settings, const std::string& file) {
                   SkipReason(command, outcome, interaction) + "\n",
               {}};
     }
-    return {true,
-            arguments.quiet ? std::string() : shown + ": " + DoneText(command, outcome, shown) + "\n",
-            {}};
+    return {
+        true,
+        arguments.quiet ? std::string() : shown + ": " + DoneText(command, outcome, shown) + "\n",
+        {}};
   });
 }
 
