@@ -55,10 +55,10 @@ FileChangedError::FileChangedError(const std::string& path, Outcome outcome)
 
 ChecksumFileNotWrittenError::ChecksumFileNotWrittenError(const std::string& path,
                                                          const KestruneError& cause)
-    : KestruneError("File \"" + DisplayPath(path) +
-                        "\" is protected, but its checksum file could not be written: " +
-                        cause.what(),
-                    cause.code()) {}
+    : KestruneError(
+          "File \"" + DisplayPath(path) +
+              "\" is protected, but its checksum file could not be written: " + cause.what(),
+          cause.code()) {}
 
 std::string ErrorReportText(const std::exception& error) {
   std::string text = ReportedMessage(error);

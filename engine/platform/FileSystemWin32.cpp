@@ -428,7 +428,7 @@ std::error_code LookUpFailure(DWORD code) noexcept {
     return std::make_error_code(std::errc::no_such_file_or_directory);
   }
   return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ? FileError::InUse
-                                                                          : Win32Error(code);
+                                                                         : Win32Error(code);
 }
 
 // What the handle is: a regular file on a disk, or anything else.
@@ -459,7 +459,8 @@ std::error_code LookUp(const std::string& path, bool follow_links,
   if (StartsWith(system_path, kDevicePrefix)) {
     return FileError::NotRegularFile;  // NUL, CON, COM1 and the like
   }
-  const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  const DWORD flags =
+      FILE_FLAG_BACKUP_SEMANTICS | (follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   const HANDLE handle =
       ::CreateFileW(system_path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, flags, nullptr);

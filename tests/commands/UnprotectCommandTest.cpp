@@ -204,7 +204,8 @@ TEST_P(ChecksumFileRules, DecideWhetherTheQuestionIsAskedAndTheFileRemoved) {
     case Verdict::LeftAlone:
       EXPECT_EQ(outcome, (Outcome{Result::Done, ChecksumResult::NotKestrunes}));
       EXPECT_EQ(window.questions, Texts{kConfirm});
-      EXPECT_EQ(window.messages, (Texts{crc_path_ + " left alone: not written by Kestrune", kDone}));
+      EXPECT_EQ(window.messages,
+                (Texts{crc_path_ + " left alone: not written by Kestrune", kDone}));
       EXPECT_TRUE(window.checksum_items.empty());  // nothing of it was read into the box
       EXPECT_EQ(ReadText(crc_path_), content);
       return;
