@@ -174,6 +174,15 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
+std::vector<std::string> SplitHead(std::string_view head, bool goes_on) {
+  const std::size_t zero = head.find('\0');
+  if (goes_on && zero == std::string_view::npos) {
+    const std::size_t last_break = head.find_last_of("\r\n");
+    head = head.substr(0, last_break == std::string_view::npos ? 0 : last_break + 1);
+  }
+  return SplitLines(head);
+}
+
 void SaveLines(const std::string& path, const std::vector<std::string>& lines) {
   const std::string content = JoinLines(lines);
   bool created = false;
@@ -204,17 +213,11 @@ std::vector<std::string> LoadLines(const std::string& path) {
     throw FileOpenError(path, error);
   }
   bool more = false;
-  std::string content = ReadHead(file, ChecksumFileReadLimit, more, error);
+  const std::string head = ReadHead(file, ChecksumFileReadLimit, more, error);
   if (error) {
     throw StreamReadError(error);
   }
-  // A line that the limit cut is not a line of the file.
-  content.resize(std::min(content.find('\0'), content.size()));
-  if (more && content.size() == static_cast<std::size_t>(ChecksumFileReadLimit)) {
-    const std::size_t last_break = content.find_last_of("\r\n");
-    content.resize(last_break == std::string::npos ? 0 : last_break + 1);
-  }
-  return SplitLines(content);
+  return SplitHead(head, more);
 }
 
 }  // namespace kestrune

@@ -21,6 +21,10 @@ std::string JoinLines(const std::vector<std::string>& lines);
 // the text. An empty text has no lines.
 std::vector<std::string> SplitLines(std::string_view text);
 
+// The lines of the first bytes of a text, as SplitLines gives them, when the text `goes_on`
+// past them: a last line that they cut off before its break is left out.
+std::vector<std::string> SplitHead(std::string_view head, bool goes_on);
+
 // Whether a line is a checksum text as ChecksumText writes it: "-" for negatives, no leading
 // zeros ("0", never "00" or "-0"), within the signed 32-bit range, nothing else.
 bool IsChecksumText(std::string_view line);
