@@ -246,7 +246,7 @@ TEST_F(ProtectCommandTest, ChecksumFileThatCannotBeCreatedIsAnErrorAfterProtecti
 namespace kestrune::testing {
 namespace {
 
-// While the checksum is computed, another program moves another file onto the path: the
+// Once the checksum is computed, another program moves another file onto the path: the
 // checksum file is then not the new file's, and is neither written nor replaced.
 class MovingWindow final : public Interaction {
  public:
@@ -259,19 +259,13 @@ class MovingWindow final : public Interaction {
   void ShowChecksum(const std::string&) override {}
   void ShowChecksumLines(const std::vector<std::string>&) override {}
   void AskForAnotherFile() override {}
-  bool ChecksumProgress(const std::string&, std::int64_t, std::int64_t) override {
-    if (!moved_) {
-      std::filesystem::rename(FsPath(from_), FsPath(to_));
-      moved_ = true;
-    }
-    return true;
-  }
-  void ChecksumEnded() override {}
+  bool ChecksumProgress(const std::string&, std::int64_t, std::int64_t) override { return true; }
+  // Once the checksum's reading has closed the file, which Windows would not rename over.
+  void ChecksumEnded() override { std::filesystem::rename(FsPath(from_), FsPath(to_)); }
 
  private:
   std::string from_;
   std::string to_;
-  bool moved_ = false;
 };
 
 TEST(ProtectCommandChecksumFile, IsLeftAloneWhenThePathNamesAnotherFileByThen) {
