@@ -200,6 +200,27 @@ TEST(ForeignChecksumFile, ProtectLeavesItAndSaysWhy) {
   EXPECT_EQ(ReadText(path + ".crc"), "ab12cd34  iso.img\n");
 }
 
+// AddressSanitizer reserves terabytes of address space for its shadow memory: under it no small
+// limit can hold, and the case runs without one (its result is still checked).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTRUNE_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTRUNE_UNDER_ASAN 1
+#endif
+
+bool LimitAddressSpace(rlim_t bytes) {
+#ifdef KESTRUNE_UNDER_ASAN
+  (void)bytes;
+  return true;
+#else
+  const rlimit limit{bytes, bytes};
+  return ::setrlimit(RLIMIT_AS, &limit) == 0;
+#endif
+}
+
 // 8 GiB of holes after the first bytes: the old reader took it whole into memory.
 class HugeChecksumFile : public UnprotectCommandTest {
  protected:
@@ -213,12 +234,14 @@ TEST_F(HugeChecksumFile, IsReadNoFurtherThanItsFirstLineUnderSmallMemory) {
       {"12345\r\n", ChecksumResult::Differed},                  // another checksum
       {"12345", ChecksumResult::Differed},                      // a zero byte ends the text
       {std::string(5000, '1'), ChecksumResult::NotKestrunes}};  // a first line past the limit
-  for (const auto& [head, expected] : cases) {
+  for (const auto& c : cases) {
+    // Named, not bound: clang before 16 lets no lambda capture a structured binding.
+    const std::string& head = c.first;
+    const ChecksumResult expected = c.second;
     const ByteVector data = MakeProtected(4000, false);
     MakeSparseFile(crc_path_, kSize, ByteVector(head.begin(), head.end()));
     EXPECT_EQ(ExitCodeOfChild([&] {
-                const rlimit limit{kMemory, kMemory};
-                if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+                if (!LimitAddressSpace(kMemory)) {
                   return 2;
                 }
                 RecordingWindow status_window;
@@ -237,7 +260,7 @@ TEST_F(HugeChecksumFile, IsReadNoFurtherThanItsFirstLineUnderSmallMemory) {
               }),
               0)
         << head.substr(0, 20);
-    EXPECT_EQ(ReadFile(path_), Released(data)) << head;
+    EXPECT_EQ(ReadFile(path_), Released(data)) << head.substr(0, 20);
     EXPECT_EQ(std::filesystem::exists(crc_path_), expected == ChecksumResult::NotKestrunes)
         << head.substr(0, 20);
     if (expected == ChecksumResult::NotKestrunes) {

@@ -161,6 +161,27 @@ TEST(SaveLines, InPlaceRewritesOnlyTheUsersOwnFileWithOneName) {
   }
 }
 
+// AddressSanitizer reserves terabytes of address space for its shadow memory: under it no small
+// limit can hold, and the case runs without one (its result is still checked).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTRUNE_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTRUNE_UNDER_ASAN 1
+#endif
+
+bool LimitAddressSpace(rlim_t bytes) {
+#ifdef KESTRUNE_UNDER_ASAN
+  (void)bytes;
+  return true;
+#else
+  const rlimit limit{bytes, bytes};
+  return ::setrlimit(RLIMIT_AS, &limit) == 0;
+#endif
+}
+
 // An 8 GiB file of holes in place of the checksum file: a few KiB are read, whatever the
 // memory.
 TEST(LoadLines, ReadsAHugeFileUnderASmallAddressSpace) {
@@ -168,8 +189,7 @@ TEST(LoadLines, ReadsAHugeFileUnderASmallAddressSpace) {
   const std::string path = dir.Path("a.bin.crc");
   MakeSparseFile(path, std::int64_t{8} << 30, {'-', '7', '\r', '\n'});
   EXPECT_EQ(ExitCodeOfChild([&] {
-              const rlimit limit{rlim_t{256} << 20, rlim_t{256} << 20};
-              if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+              if (!LimitAddressSpace(rlim_t{256} << 20)) {
                 return 2;
               }
               return LoadLines(path) == std::vector<std::string>{"-7"} ? 0 : 1;
