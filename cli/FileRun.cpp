@@ -2,7 +2,6 @@
 
 #include "Errors.h"
 #include "EscapedName.h"
-#include "FileState.h"
 #include "Messages.h"
 #include "ProtectCommand.h"
 #include "TerminalInteraction.h"
@@ -12,12 +11,15 @@
 namespace kestrune::cli {
 namespace {
 
-std::string SkipReason(Command command, const Outcome& outcome, const std::string& file,
+std::string SkipReason(Command command, const Outcome& outcome,
                        const TerminalInteraction& interaction) {
   switch (outcome.result) {
     case Result::NoSuchFile:
-      return std::string(ReadFileState(file).kind == FileKind::NotRegular ? texts::NotRegularFile
-                                                                          : texts::NoSuchFile);
+      return std::string(texts::NoSuchFile);
+    case Result::NotRegularFile:
+      return std::string(texts::NotRegularFile);
+    case Result::Unreachable:
+      return ReasonText(outcome.error);
     case Result::ChecksumDeclined:
     case Result::Declined:
       return std::string(texts::NotConfirmed) + interaction.UnansweredQuestion();
@@ -32,17 +34,40 @@ std::string SkipReason(Command command, const Outcome& outcome, const std::strin
   return message ? std::string(*message) : std::string();
 }
 
-std::string DoneText(Command command, const Outcome& outcome) {
+// What became of the checksum, in brackets after "protected" or "unprotected"; nothing when
+// all went as asked.
+std::string ChecksumRemark(Command command, const Outcome& outcome, const std::string& shown) {
+  switch (outcome.checksum) {
+    case ChecksumResult::Unavailable:
+      return std::string(messages::ChecksumUnavailable);
+    case ChecksumResult::Cancelled:
+      return std::string(texts::ChecksumCancelled);
+    default:
+      break;
+  }
+  return ChecksumNote(command, outcome.checksum, shown);
+}
+
+std::string DoneText(Command command, const Outcome& outcome, const std::string& shown) {
   std::string text(command == Command::Protect ? texts::Protected : texts::Unprotected);
-  if (outcome.checksum == ChecksumResult::Unavailable) {
-    text += " (" + std::string(messages::ChecksumUnavailable) + ")";
-  } else if (outcome.checksum == ChecksumResult::Cancelled) {
-    text += " (" + std::string(texts::ChecksumCancelled) + ")";
+  if (const std::string remark = ChecksumRemark(command, outcome, shown); !remark.empty()) {
+    text += " (" + remark + ")";
   }
   return text;
 }
 
 }  // namespace
+
+FileReport Guarded(const std::string& file, const std::function<FileReport()>& body) {
+  try {
+    return body();
+  } catch (const std::exception& error) {  // the one place the terminal meets failures
+    // The report's text may hold the path as well: the whole line is escaped.
+    return {false,
+            {},
+            EscapedName(file + ": " + std::string(texts::Error) + ErrorReportText(error)) + "\n"};
+  }
+}
 
 FileReport RunOnFile(const FileRunSettings& settings, const std::string& file) {
   const Arguments& arguments = settings.arguments;
@@ -51,25 +76,21 @@ FileReport RunOnFile(const FileRunSettings& settings, const std::string& file) {
                                   settings.show_progress);
   interaction.SetFile(shown);
   const Command command = arguments.verb == Verb::Protect ? Command::Protect : Command::Unprotect;
-  try {
+  return Guarded(file, [&]() -> FileReport {
     const Outcome outcome = command == Command::Protect
                                 ? Protect({file, settings.pass, arguments.checksum}, interaction)
                                 : Unprotect({file, settings.pass}, interaction);
     if (outcome.result != Result::Done) {
       return {false,
               shown + ": " + std::string(texts::Skipped) +
-                  SkipReason(command, outcome, file, interaction) + "\n",
+                  SkipReason(command, outcome, interaction) + "\n",
               {}};
     }
-    return {true,
-            arguments.quiet ? std::string() : shown + ": " + DoneText(command, outcome) + "\n",
-            {}};
-  } catch (const std::exception& error) {  // the one place the terminal meets failures
-    // The report's text may hold the path as well: the whole line is escaped.
-    return {false,
-            {},
-            EscapedName(file + ": " + std::string(texts::Error) + ErrorReportText(error)) + "\n"};
-  }
+    return {
+        true,
+        arguments.quiet ? std::string() : shown + ": " + DoneText(command, outcome, shown) + "\n",
+        {}};
+  });
 }
 
 }  // namespace kestrune::cli

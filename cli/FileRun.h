@@ -1,6 +1,7 @@
 // One FILE through the shared command, and the line that tells what happened to it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Arguments.h"
@@ -23,5 +24,9 @@ struct FileRunSettings {
 };
 
 FileReport RunOnFile(const FileRunSettings& settings, const std::string& file);
+
+// Runs `body` for one file; an unexpected failure becomes the file's error line instead. The
+// one place where kestrune-cli meets failures, for every command.
+FileReport Guarded(const std::string& file, const std::function<FileReport()>& body);
 
 }  // namespace kestrune::cli

@@ -1,16 +1,14 @@
 #include "Status.h"
 
-#include <cstdint>
-
-#include "CRC.h"
-#include "ChecksumFile.h"
-#include "ChecksumRecord.h"
 #include "EscapedName.h"
-#include "FileState.h"
-#include "FileSystem.h"
+#include "FileRun.h"
+#include "Layout.h"
 #include "Output.h"
 #include "ProgressLine.h"
+#include "StatusCommand.h"
 #include "Terminal.h"
+#include "TerminalInteraction.h"
+#include "Texts.h"
 
 namespace kestrune::cli {
 namespace {
@@ -18,44 +16,49 @@ namespace {
 std::string KindText(const FileState& state) {
   switch (state.kind) {
     case FileKind::Protected:
-      return "protected";
+      return std::string(texts::StatusProtected);
     case FileKind::Released:
-      return "released";
+      return std::string(texts::StatusReleased);
     case FileKind::NotProtected:
-      return "not protected";
+      return std::string(texts::StatusNotProtected);
     case FileKind::TooSmall:
-      return "smaller than 2055 bytes";
+      return std::string(texts::StatusSmallerThan) + std::to_string(MinFileSize) +
+             std::string(texts::StatusBytes);
     case FileKind::NotRegular:
-      return "not a regular file";
+      return std::string(texts::NotRegularFile);
     case FileKind::Unreadable:
       break;
   }
-  return "cannot be read (" + SystemErrorText(state.error) + ")";
+  return std::string(texts::StatusCannotBeRead) + " (" + ReasonText(state.error) + ")";
 }
 
-// The comparison that unprotect would make, when there is a checksum file, its progress drawn
-// as unprotect draws it.
-std::string ChecksumText(const std::string& path, Interrupts& interrupts) {
-  const std::string checksum_file = ChecksumFileName(path);
-  if (!FileExists(checksum_file)) {
-    return {};
+std::string ChecksumText(ChecksumResult checksum, const std::string& shown) {
+  switch (checksum) {
+    case ChecksumResult::None:
+      return {};
+    case ChecksumResult::Matched:
+      return ", " + std::string(texts::StatusChecksumMatches);
+    case ChecksumResult::Differed:
+      return ", " + std::string(texts::StatusChecksumDiffers);
+    case ChecksumResult::Unavailable:
+    case ChecksumResult::Cancelled:
+      return ", " + std::string(texts::StatusChecksumNotComputed);
+    default:
+      break;
   }
-  std::uint32_t crc = 0;
-  try {
-    ProgressLine progress(StandardErrorIsTerminal());
-    const auto draw = [&](std::int64_t done, std::int64_t total) {
-      progress.Draw(EscapedName(path), done, total);
-      return !interrupts.Arrived();
-    };
-    if (ComputeFileCrc32(path, crc, draw) == FileCrcStatus::Done) {
-      return RecordsChecksum(LoadLines(checksum_file), kestrune::ChecksumText(crc))
-                 ? ", checksum matches"
-                 : ", checksum differs";
-    }
-  } catch (const std::exception&) {
-    // the checksum file cannot be read either
-  }
-  return ", checksum cannot be computed";
+  return ", " + ChecksumNote(Command::Unprotect, checksum, shown);
+}
+
+// Status asks nothing: only the checksum's progress is drawn, as unprotect draws it, and an
+// interrupt cuts the checksum short.
+FileReport StatusOf(const std::string& file, Interrupts& interrupts) {
+  const std::string shown = EscapedName(file);
+  TerminalInteraction interaction(nullptr, interrupts, false, StandardErrorIsTerminal());
+  interaction.SetFile(shown);
+  const StatusOutcome outcome = Status({file}, interaction);
+  return {outcome.state.kind != FileKind::Unreadable,
+          shown + ": " + KindText(outcome.state) + ChecksumText(outcome.checksum, shown) + "\n",
+          {}};
 }
 
 }  // namespace
@@ -66,17 +69,17 @@ StatusRun RunStatus(const std::vector<std::string>& files, Interrupts& interrupt
     if (interrupts.Arrived()) {
       break;
     }
-    const FileState state = ReadFileState(file);
-    const bool readable = state.kind != FileKind::Unreadable;
-    run.all_read = run.all_read && readable;
-    const std::string checksum =
-        readable && state.kind != FileKind::NotRegular ? ChecksumText(file, interrupts) : "";
+    const FileReport report = Guarded(file, [&] { return StatusOf(file, interrupts); });
     if (interrupts.Arrived()) {
       break;  // the checksum was cut short: its line would not be true
     }
-    if (!WriteOut(EscapedName(file) + ": " + KindText(state) + checksum + "\n")) {
+    run.all_read = run.all_read && report.done;
+    if (!report.out.empty() && !WriteOut(report.out)) {
       interrupts.Raise();
       break;
+    }
+    if (!report.err.empty()) {
+      WriteErr(report.err);
     }
     ++run.shown;
   }

@@ -13,9 +13,10 @@ struct StatusRun {
   bool all_read = true;
 };
 
-// `status FILE...`: one line per file on standard output; changes nothing and takes no
-// exclusive lock. Stops before the next file, or within a checksum, once an interrupt has come
-// or standard output is gone, as protect and unprotect do.
+// `status FILE...`: one line per file on standard output, from the Status command; changes
+// nothing and takes no exclusive lock. A checksum file that cannot be read is the file's error
+// line on standard error instead. Stops before the next file, or within a checksum, once an
+// interrupt has come or standard output is gone, as protect and unprotect do.
 StatusRun RunStatus(const std::vector<std::string>& files, Interrupts& interrupts);
 
 }  // namespace kestrune::cli

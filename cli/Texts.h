@@ -76,3 +76,19 @@ inline constexpr std::string_view QuestionAnswers = " [y/N/a/q] ";
 inline constexpr std::string_view Interrupted = "interrupted after ";
 
 }  // namespace kestrune::cli::texts
+
+// What a file's line says of its checksum and of a path that names no file to change, and
+// what status says of each file. The checksum file's notes are the commands' (ChecksumNote).
+namespace kestrune::cli::texts {
+
+inline constexpr std::string_view StatusProtected = "protected";
+inline constexpr std::string_view StatusReleased = "released";
+inline constexpr std::string_view StatusNotProtected = "not protected";
+inline constexpr std::string_view StatusSmallerThan = "smaller than ";
+inline constexpr std::string_view StatusBytes = " bytes";
+inline constexpr std::string_view StatusCannotBeRead = "cannot be read";
+inline constexpr std::string_view StatusChecksumMatches = "checksum matches";
+inline constexpr std::string_view StatusChecksumDiffers = "checksum differs";
+inline constexpr std::string_view StatusChecksumNotComputed = "checksum cannot be computed";
+
+}  // namespace kestrune::cli::texts

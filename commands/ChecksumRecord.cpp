@@ -1,6 +1,21 @@
 #include "ChecksumRecord.h"
 
+#include "ChecksumFile.h"
+#include "FileSystem.h"
+
 namespace kestrune {
+
+ChecksumRecord ReadChecksumRecord(const std::string& path) {
+  const std::string checksum_file = ChecksumFileName(path);
+  if (RegularFileAt(checksum_file)) {
+    return {};
+  }
+  std::vector<std::string> lines = LoadLines(checksum_file);
+  if (lines.empty() || !IsChecksumText(lines.front())) {
+    return {RecordKind::NotKestrunes, {}};
+  }
+  return {RecordKind::Kestrunes, std::move(lines)};
+}
 
 bool RecordsChecksum(const std::vector<std::string>& lines, const std::string& checksum_text) {
   const std::string first = lines.empty() ? std::string() : lines.front();

@@ -1,24 +1,8 @@
 #include "FileChecksum.h"
 
-#include "CRC.h"
 #include "LastFileCrc.h"
 
 namespace kestrune {
-namespace {
-
-ChecksumStatus StatusOf(FileCrcStatus status) {
-  switch (status) {
-    case FileCrcStatus::Done:
-      return ChecksumStatus::Done;
-    case FileCrcStatus::Cancelled:
-      return ChecksumStatus::Cancelled;
-    case FileCrcStatus::Failed:
-      break;
-  }
-  return ChecksumStatus::Failed;
-}
-
-}  // namespace
 
 FileChecksum ChecksumOfFile(const std::string& path, Interaction& interaction) {
   std::uint32_t crc = 0;
@@ -34,10 +18,10 @@ FileChecksum ChecksumOfFile(const std::string& path, Interaction& interaction) {
     interaction.ChecksumEnded();
   }
   if (status != FileCrcStatus::Done) {
-    return {StatusOf(status)};
+    return {status};
   }
   LastFileCrc = crc;
-  return {ChecksumStatus::Done, crc};
+  return {FileCrcStatus::Done, crc};
 }
 
 }  // namespace kestrune

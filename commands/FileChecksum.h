@@ -3,14 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "CRC.h"
 #include "Interaction.h"
 
 namespace kestrune {
 
-enum class ChecksumStatus { Done, Failed, Cancelled };
-
 struct FileChecksum {
-  ChecksumStatus status;
+  FileCrcStatus status;
   std::uint32_t crc = 0;  // when Done
 };
 

@@ -4,13 +4,27 @@
 #include "PassNumber.h"
 
 namespace kestrune {
+namespace {
+
+// Why the path names no file to change; the window asks for another one whatever the reason.
+InputCheck Refused(const std::error_code& error) {
+  if (error == FileError::NotRegularFile) {
+    return {std::nullopt, Result::NotRegularFile};
+  }
+  if (error == std::errc::no_such_file_or_directory) {
+    return {std::nullopt, Result::NoSuchFile};
+  }
+  return {std::nullopt, Result::Unreachable, error};
+}
+
+}  // namespace
 
 InputCheck RunInputChecks(const std::string& path, const std::string& pass,
                           Interaction& interaction) {
   interaction.ShowChecksumLines({});
-  if (!FileExists(path)) {
+  if (const std::error_code error = RegularFileAt(path)) {
     interaction.AskForAnotherFile();
-    return {std::nullopt, Result::NoSuchFile};
+    return Refused(error);
   }
   const PassParse parse = ParsePass(pass);
   switch (parse.status) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "Interaction.h"
 #include "Outcome.h"
@@ -12,10 +13,12 @@ namespace kestrune {
 struct InputCheck {
   std::optional<std::int64_t> pass_number;  // set when the command goes on
   Result result = Result::Done;             // how it ends otherwise
+  std::error_code error = {};               // why, when Unreachable
 };
 
-// The checks that open both commands: empties the checksum lines shown, then wants an
-// existing file (otherwise it asks for another one) and a valid pass.
+// The checks that open both commands: empties the checksum lines shown, then wants a path
+// that names a regular file (otherwise it asks for another one: no such file, not a regular
+// file, or unreachable) and a valid pass.
 InputCheck RunInputChecks(const std::string& path, const std::string& pass,
                           Interaction& interaction);
 

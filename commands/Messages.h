@@ -28,3 +28,17 @@ inline constexpr std::string_view Unprotecting = "please wait unprotect runtimes
 inline constexpr std::string_view Unprotected = "decrypt ok";
 
 }  // namespace kestrune::captions
+
+// What the commands tell of the checksum file where the messages above have no words: plain
+// English, composed by ChecksumNote (Outcome.h) for the window and for kestrune-cli alike.
+namespace kestrune::notes {
+
+inline constexpr std::string_view LeftAlone = " left alone: ";
+inline constexpr std::string_view NotWrittenByKestrune = "not written by Kestrune";
+inline constexpr std::string_view ChecksumNotRecorded = "checksum not recorded: ";
+inline constexpr std::string_view WasNotWrittenByKestrune = " was not written by Kestrune";
+inline constexpr std::string_view TooLargeForChecksum = "no checksum: the file is 2 GiB or larger";
+inline constexpr std::string_view FileReplaced =
+    "the path no longer names the file that was changed";
+
+}  // namespace kestrune::notes

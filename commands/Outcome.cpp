@@ -1,5 +1,7 @@
 #include "Outcome.h"
 
+#include "FileSystem.h"
+#include "Layout.h"
 #include "Messages.h"
 
 namespace kestrune {
@@ -17,6 +19,8 @@ std::optional<std::string_view> ClosingMessage(Command command, Result result) {
     case Result::NotProtected:
       return messages::NotProtected;
     case Result::NoSuchFile:
+    case Result::NotRegularFile:
+    case Result::Unreachable:
     case Result::EmptyPass:
     case Result::PassNotDigits:
     case Result::ChecksumDeclined:
@@ -26,6 +30,35 @@ std::optional<std::string_view> ClosingMessage(Command command, Result result) {
       break;
   }
   return std::nullopt;
+}
+
+std::string ChecksumNote(Command command, ChecksumResult checksum, const std::string& shown) {
+  const std::string checksum_file = shown + std::string(ChecksumFileSuffix);
+  switch (checksum) {
+    case ChecksumResult::TooLarge:
+      return std::string(notes::TooLargeForChecksum);
+    case ChecksumResult::NotKestrunes:
+      if (command == Command::Protect) {
+        return std::string(notes::ChecksumNotRecorded) + checksum_file +
+               std::string(notes::WasNotWrittenByKestrune);
+      }
+      return checksum_file + std::string(notes::LeftAlone) +
+             std::string(notes::NotWrittenByKestrune);
+    case ChecksumResult::FileReplaced:
+      return checksum_file + std::string(notes::LeftAlone) + std::string(notes::FileReplaced);
+    case ChecksumResult::None:
+    case ChecksumResult::Recorded:
+    case ChecksumResult::Matched:
+    case ChecksumResult::Differed:
+    case ChecksumResult::Unavailable:
+    case ChecksumResult::Cancelled:
+      break;
+  }
+  return {};
+}
+
+std::string ReasonText(const std::error_code& error) {
+  return SystemErrorText(error);
 }
 
 }  // namespace kestrune

@@ -3,13 +3,17 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <system_error>
 
 namespace kestrune {
 
 enum class Result {
   Done,              // protected, or unprotected
-  NoSuchFile,        // the path names no existing regular file
+  NoSuchFile,        // the path names nothing, a dangling link included
+  NotRegularFile,    // the path names a folder, a FIFO, a socket or a device
+  Unreachable,       // the path cannot be looked up: Outcome::error tells why
   EmptyPass,         // nothing was typed
   PassNotDigits,     // a character other than 0 to 9
   PassOutOfRange,    // above 9223372036854775807
@@ -23,17 +27,21 @@ enum class Result {
 };
 
 enum class ChecksumResult {
-  None,         // no checksum was asked for, or no checksum file was there
-  Recorded,     // Protect: the checksum file holds the protected file's checksum
-  Matched,      // Unprotect: the file matched its checksum file
-  Differed,     // Unprotect: it did not, and the user went on
-  Unavailable,  // it could not be computed ("crccheck not got able")
-  Cancelled,    // Protect: its computation was cancelled; no checksum file was written
+  None,          // no checksum was asked for, or no checksum file was there
+  Recorded,      // Protect: the checksum file holds the protected file's checksum
+  Matched,       // Unprotect, Status: the file matched its checksum file
+  Differed,      // Unprotect: it did not, and the user went on; Status: it did not
+  Unavailable,   // it could not be computed ("crccheck not got able")
+  TooLarge,      // it was not computed: the file is 2 GiB or larger ("crccheck not got able")
+  Cancelled,     // its computation was cancelled; Protect: no checksum file was written
+  NotKestrunes,  // the checksum file is not one that Kestrune wrote: left alone, not compared
+  FileReplaced,  // the path no longer names the file that was changed: checksum file left alone
 };
 
 struct Outcome {
   Result result;
   ChecksumResult checksum = ChecksumResult::None;
+  std::error_code error = {};  // why, when Unreachable
 
   bool operator==(const Outcome&) const = default;
 };
@@ -43,5 +51,13 @@ enum class Command { Protect, Unprotect };
 // The message that the window shows when a command ends so, word for word; nothing for the
 // ends that the window passes over in silence.
 std::optional<std::string_view> ClosingMessage(Command command, Result result);
+
+// What the command tells of the checksum file beyond the window's own messages, in plain words
+// (notes:: in Messages.h), naming the checksum file after the file as `shown`; empty when
+// nothing. The window shows it as a message, kestrune-cli in the file's line.
+std::string ChecksumNote(Command command, ChecksumResult checksum, const std::string& shown);
+
+// The system's words for an error that an outcome or a file's state carries.
+std::string ReasonText(const std::error_code& error);
 
 }  // namespace kestrune

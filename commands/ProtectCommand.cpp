@@ -1,7 +1,10 @@
 #include "ProtectCommand.h"
 
 #include "ChecksumFile.h"
+#include "ChecksumFileBelongs.h"
+#include "ChecksumRecord.h"
 #include "CommandEnd.h"
+#include "Errors.h"
 #include "FileChecksum.h"
 #include "InputChecks.h"
 #include "Messages.h"
@@ -11,18 +14,54 @@
 namespace kestrune {
 namespace {
 
+ChecksumResult NotComputed(FileCrcStatus status) {
+  switch (status) {
+    case FileCrcStatus::Cancelled:
+      return ChecksumResult::Cancelled;
+    case FileCrcStatus::TooLarge:
+      return ChecksumResult::TooLarge;
+    case FileCrcStatus::Failed:
+    case FileCrcStatus::Done:
+      break;
+  }
+  return ChecksumResult::Unavailable;
+}
+
+// Writes the checksum file unless one is there that Kestrune did not write, or the path no
+// longer names the file just protected.
+ChecksumResult SaveChecksumFile(Interaction& interaction, const std::string& path,
+                                const std::string& text) {
+  const std::string checksum_file = ChecksumFileName(path);
+  ChecksumResult left_alone = ChecksumResult::None;
+  if (ReadChecksumRecord(path).kind == RecordKind::NotKestrunes) {
+    left_alone = ChecksumResult::NotKestrunes;
+  } else if (!ChecksumFileBelongsTo(path, FileKind::Protected)) {
+    left_alone = ChecksumResult::FileReplaced;
+  }
+  if (left_alone != ChecksumResult::None) {
+    interaction.ShowMessage(ChecksumNote(Command::Protect, left_alone, path));
+    return left_alone;
+  }
+  interaction.ShowChecksumLines({text});
+  SaveLines(checksum_file, {text});
+  return ChecksumResult::Recorded;
+}
+
+// The file is protected by now: a checksum file that cannot be read or written is reported
+// as such, with the protection, so that no report reads as if protecting had failed.
 ChecksumResult RecordChecksum(Interaction& interaction, const std::string& path) {
   const FileChecksum checksum = ChecksumOfFile(path, interaction);
-  if (checksum.status != ChecksumStatus::Done) {
+  if (checksum.status != FileCrcStatus::Done) {
     interaction.ShowMessage(std::string(messages::ChecksumUnavailable));
-    return checksum.status == ChecksumStatus::Cancelled ? ChecksumResult::Cancelled
-                                                        : ChecksumResult::Unavailable;
+    return NotComputed(checksum.status);
   }
   const std::string text = ChecksumText(checksum.crc);
   interaction.ShowChecksum(text);
-  interaction.ShowChecksumLines({text});
-  SaveLines(ChecksumFileName(path), {text});
-  return ChecksumResult::Recorded;
+  try {
+    return SaveChecksumFile(interaction, path, text);
+  } catch (const KestruneError& error) {
+    throw ChecksumFileNotWrittenError(path, error);
+  }
 }
 
 Result ResultOf(ProtectOutcome changed) {
@@ -44,7 +83,7 @@ Result ResultOf(ProtectOutcome changed) {
 Outcome Protect(const ProtectRequest& request, Interaction& interaction) {
   const InputCheck input = RunInputChecks(request.path, request.pass, interaction);
   if (!input.pass_number) {
-    return EndWith(interaction, Command::Protect, {input.result});
+    return EndWith(interaction, Command::Protect, {input.result, {}, input.error});
   }
   const ProtectOutcome changed = ProtectFile(request.path, ProtectKeyOf(*input.pass_number), [&] {
     if (!interaction.MayBeginChange()) {

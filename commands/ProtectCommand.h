@@ -14,7 +14,10 @@ struct ProtectRequest {
 };
 
 // "Protect!": the input checks, then protects the file with the pass and, when asked, records
-// its checksum in the checksum file. Unexpected failures throw (KestruneError).
+// its checksum in the checksum file, unless a checksum file is there that Kestrune did not
+// write (then said, and left alone). Unexpected failures throw (KestruneError); one that
+// keeps the checksum file from being written once the file is protected is a
+// ChecksumFileNotWrittenError, which says both.
 Outcome Protect(const ProtectRequest& request, Interaction& interaction);
 
 }  // namespace kestrune

@@ -1,9 +1,11 @@
 #include "UnprotectCommand.h"
 
+#include "ChecksumComparison.h"
 #include "ChecksumFile.h"
+#include "ChecksumFileBelongs.h"
 #include "ChecksumRecord.h"
 #include "CommandEnd.h"
-#include "FileChecksum.h"
+#include "Errors.h"
 #include "FileSystem.h"
 #include "InputChecks.h"
 #include "Messages.h"
@@ -17,34 +19,61 @@ bool Confirmed(Interaction& interaction, std::string_view question) {
   return interaction.AskQuestion(std::string(question)) == Answer::Yes;
 }
 
+void SayNote(Interaction& interaction, ChecksumResult checksum, const std::string& path) {
+  interaction.ShowMessage(ChecksumNote(Command::Unprotect, checksum, path));
+}
+
 // Compares the file with its checksum file when there is one. Any Result but Done ends the
 // command: the user does not want to go on with a file that differs, or cancelled.
-Outcome CompareWithChecksumFile(Interaction& interaction, const std::string& path) {
-  const std::string checksum_file = ChecksumFileName(path);
-  if (!FileExists(checksum_file)) {
-    return {Result::Done};
-  }
-  const std::vector<std::string> lines = LoadLines(checksum_file);
-  interaction.ShowChecksumLines(lines);
-  const FileChecksum checksum = ChecksumOfFile(path, interaction);
-  switch (checksum.status) {
-    case ChecksumStatus::Failed:
+Outcome CheckAgainstChecksumFile(Interaction& interaction, const std::string& path) {
+  const ChecksumResult checksum = CompareWithChecksumFile(path, interaction);
+  switch (checksum) {
+    case ChecksumResult::Unavailable:
+    case ChecksumResult::TooLarge:
       interaction.ShowMessage(std::string(messages::ChecksumUnavailable));
-      return {Result::Done, ChecksumResult::Unavailable};
-    case ChecksumStatus::Cancelled:
+      break;
+    case ChecksumResult::NotKestrunes:
+      SayNote(interaction, checksum, path);
+      break;
+    case ChecksumResult::Cancelled:
       return {Result::Cancelled};
-    case ChecksumStatus::Done:
+    case ChecksumResult::Differed:
+      if (!Confirmed(interaction, messages::ChecksumMismatch)) {
+        return {Result::ChecksumDeclined, checksum};
+      }
+      break;
+    default:
       break;
   }
-  const std::string text = ChecksumText(checksum.crc);
-  interaction.ShowChecksum(text);
-  if (RecordsChecksum(lines, text)) {
-    return {Result::Done, ChecksumResult::Matched};
+  return {Result::Done, checksum};
+}
+
+// Removes the checksum file once the file is unprotected, when it is Kestrune's and still the
+// file's; otherwise it is left alone, and that is said unless it was said already.
+// A checksum file that can no longer be read is left alone, as a failure to remove it would be.
+ChecksumResult RemoveChecksumFile(Interaction& interaction, const std::string& path,
+                                  ChecksumResult compared) {
+  RecordKind kind = RecordKind::None;
+  try {
+    kind = ReadChecksumRecord(path).kind;
+  } catch (const KestruneError&) {
+    return compared;
   }
-  if (!Confirmed(interaction, messages::ChecksumMismatch)) {
-    return {Result::ChecksumDeclined, ChecksumResult::Differed};
+  if (kind == RecordKind::None) {
+    return compared;
   }
-  return {Result::Done, ChecksumResult::Differed};
+  ChecksumResult left_alone = ChecksumResult::NotKestrunes;
+  if (kind == RecordKind::Kestrunes) {
+    if (ChecksumFileBelongsTo(path, FileKind::Released)) {
+      RemoveFileIfPossible(ChecksumFileName(path));
+      return compared;
+    }
+    left_alone = ChecksumResult::FileReplaced;
+  }
+  if (left_alone != compared) {
+    SayNote(interaction, left_alone, path);
+  }
+  return left_alone;
 }
 
 Result ResultOf(UnprotectOutcome changed) {
@@ -68,9 +97,9 @@ Result ResultOf(UnprotectOutcome changed) {
 Outcome Unprotect(const UnprotectRequest& request, Interaction& interaction) {
   const InputCheck input = RunInputChecks(request.path, request.pass, interaction);
   if (!input.pass_number) {
-    return EndWith(interaction, Command::Unprotect, {input.result});
+    return EndWith(interaction, Command::Unprotect, {input.result, {}, input.error});
   }
-  Outcome outcome = CompareWithChecksumFile(interaction, request.path);
+  Outcome outcome = CheckAgainstChecksumFile(interaction, request.path);
   if (outcome.result != Result::Done) {
     return EndWith(interaction, Command::Unprotect, outcome);
   }
@@ -87,10 +116,7 @@ Outcome Unprotect(const UnprotectRequest& request, Interaction& interaction) {
   if (outcome.result != Result::Done) {
     return EndWith(interaction, Command::Unprotect, outcome);
   }
-  const std::string checksum_file = ChecksumFileName(request.path);
-  if (FileExists(checksum_file)) {
-    RemoveFileIfPossible(checksum_file);
-  }
+  outcome.checksum = RemoveChecksumFile(interaction, request.path, outcome.checksum);
   interaction.ReportStatus(std::string(captions::Unprotected));
   return EndWith(interaction, Command::Unprotect, outcome);
 }

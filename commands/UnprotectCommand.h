@@ -14,7 +14,8 @@ struct UnprotectRequest {
 
 // "UnProtect!": the input checks, the comparison with the checksum file when there is one,
 // the confirmation, then unprotects the file and removes its checksum file. Only a Yes goes on
-// past a question. Unexpected failures throw (KestruneError).
+// past a question. A checksum file that Kestrune did not write is neither compared nor
+// removed, and that is said once. Unexpected failures throw (KestruneError).
 Outcome Unprotect(const UnprotectRequest& request, Interaction& interaction);
 
 }  // namespace kestrune

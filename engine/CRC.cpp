@@ -136,8 +136,11 @@ FileCrcStatus ComputeFileCrc32(const std::string& path, std::uint32_t& result,
     std::error_code error;
     const NativeFile file = NativeFile::Open(path, OpenMode::SharedReadWrite, error);
     std::int64_t size = 0;
-    if (error || file.Size(size) || size >= CrcMaxFileSize) {
+    if (error || file.Size(size)) {
       return FileCrcStatus::Failed;
+    }
+    if (size >= CrcMaxFileSize) {
+      return FileCrcStatus::TooLarge;
     }
     file.AdviseSequentialReading();
     std::uint32_t crc = 0;

@@ -1,6 +1,9 @@
 #include "ChecksumFile.h"
 
+#include <algorithm>
+#include <limits>
 #include <random>
+#include <utility>
 
 #include "Errors.h"
 #include "FileSystem.h"
@@ -37,17 +40,15 @@ std::error_code WriteWhole(NativeFile& file, std::string_view content) {
   return file.WriteAt(0, content.data(), content.size(), done);  // fails unless all moved
 }
 
-std::string ReadWhole(const NativeFile& file, std::error_code& error) {
-  std::string content;
-  char buffer[64 * 1024];
-  for (;;) {
-    std::size_t done = 0;
-    error = file.ReadAt(static_cast<std::int64_t>(content.size()), buffer, sizeof buffer, done);
-    content.append(buffer, done);
-    if (error || done < sizeof buffer) {
-      return content;
-    }
-  }
+// At most `limit` bytes from the start; `more` tells whether the file goes on past them.
+std::string ReadHead(const NativeFile& file, std::int64_t limit, bool& more,
+                     std::error_code& error) {
+  std::string content(static_cast<std::size_t>(limit) + 1, '\0');
+  std::size_t done = 0;
+  error = file.ReadAt(0, content.data(), content.size(), done);
+  more = done > static_cast<std::size_t>(limit);
+  content.resize(std::min(done, static_cast<std::size_t>(limit)));
+  return content;
 }
 
 // The new content beside the file, on disk, then renamed over it: the file holds either its
@@ -77,19 +78,49 @@ std::error_code WriteBesideAndRename(const std::string& path, std::string_view c
   return error;
 }
 
+// Writes the content into a file just created, which is removed again if that fails: an
+// empty checksum file would never match.
+std::error_code WriteNew(NativeFile file, const std::string& path, std::string_view content) {
+  std::error_code error = WriteWhole(file, content);
+  if (!error) {
+    error = file.Sync();
+  }
+  if (error) {
+    file.Close();
+    RemoveFileIfPossible(path);
+  }
+  return error;
+}
+
 // Where the folder takes no new file (read-only or immutable, or the temporary name too long)
 // the file itself may still be writable: replace its content in place, and put the old one
-// back if that fails, or remove the file if it was made here.
+// back if that fails. Only the user's own file with no other name is rewritten: through a
+// hard link, or into a file that another user planted in a shared folder, the checksum would
+// land in a file that is not the checksum file. It is looked at again once open, in case the
+// name was swapped meanwhile.
 std::error_code ReplaceInPlace(const std::string& path, std::string_view content) {
-  std::error_code error;
-  const bool existed = FileExists(path);
-  NativeFile file = NativeFile::OpenOrCreate(path, error);
+  std::error_code error = MayRewriteInPlace(path);
+  if (error == std::errc::no_such_file_or_directory) {
+    NativeFile created = NativeFile::CreateNew(path, error);
+    return error ? error : WriteNew(std::move(created), path, content);
+  }
   if (error) {
     return error;
   }
-  const std::string old_content = ReadWhole(file, error);
+  NativeFile file = NativeFile::OpenOrCreate(path, error);
+  if (!error) {
+    error = MayRewriteInPlace(path);
+  }
   if (error) {
     return error;
+  }
+  bool more = false;
+  const std::string old_content = ReadHead(file, ChecksumFileReadLimit, more, error);
+  if (error) {
+    return error;
+  }
+  if (more) {
+    return std::make_error_code(std::errc::file_too_large);  // its content could not be put back
   }
   const auto rewrite = [&file](std::string_view text) {
     std::error_code failure = WriteWhole(file, text);
@@ -99,11 +130,8 @@ std::error_code ReplaceInPlace(const std::string& path, std::string_view content
     return failure ? failure : file.Sync();
   };
   error = rewrite(content);
-  if (error && existed) {
+  if (error) {
     (void)rewrite(old_content);
-  } else if (error) {
-    file.Close();
-    RemoveFileIfPossible(path);
   }
   return error;
 }
@@ -146,6 +174,15 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
+std::vector<std::string> SplitHead(std::string_view head, bool goes_on) {
+  const std::size_t zero = head.find('\0');
+  if (goes_on && zero == std::string_view::npos) {
+    const std::size_t last_break = head.find_last_of("\r\n");
+    head = head.substr(0, last_break == std::string_view::npos ? 0 : last_break + 1);
+  }
+  return SplitLines(head);
+}
+
 void SaveLines(const std::string& path, const std::vector<std::string>& lines) {
   const std::string content = JoinLines(lines);
   bool created = false;
@@ -158,17 +195,29 @@ void SaveLines(const std::string& path, const std::vector<std::string>& lines) {
   }
 }
 
+bool IsChecksumText(std::string_view line) {
+  const std::string_view digits = line.substr(line.starts_with('-') ? 1 : 0);
+  if (digits.empty() || digits.size() > 10 || (digits.front() == '0' && line.size() > 1) ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return false;
+  }
+  const std::int64_t value = std::stoll(std::string(line));
+  return value >= std::numeric_limits<std::int32_t>::min() &&
+         value <= std::numeric_limits<std::int32_t>::max();
+}
+
 std::vector<std::string> LoadLines(const std::string& path) {
   std::error_code error;
   const NativeFile file = NativeFile::Open(path, OpenMode::Read, error);
   if (error) {
     throw FileOpenError(path, error);
   }
-  const std::string content = ReadWhole(file, error);
+  bool more = false;
+  const std::string head = ReadHead(file, ChecksumFileReadLimit, more, error);
   if (error) {
     throw StreamReadError(error);
   }
-  return SplitLines(content);
+  return SplitHead(head, more);
 }
 
 }  // namespace kestrune

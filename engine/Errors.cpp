@@ -83,6 +83,13 @@ FileMovedError::FileMovedError(const std::string& path, FileFate fate)
     : KestruneError(AnotherProgramMessage("moved or replaced", path, fate),
                     FileError::MovedOrReplaced, fate) {}
 
+ChecksumFileNotWrittenError::ChecksumFileNotWrittenError(const std::string& path,
+                                                         const KestruneError& cause)
+    : KestruneError(
+          "File \"" + DisplayPath(path) +
+              "\" is protected, but its checksum file could not be written: " + cause.what(),
+          cause.code()) {}
+
 std::string ErrorReportText(const std::exception& error) {
   std::string text = ReportedMessage(error);
   if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') {

@@ -75,6 +75,14 @@ class FileMovedError : public KestruneError {
   FileMovedError(const std::string& path, FileFate fate);
 };
 
+// The file was protected, but its checksum file could not be written: "File "<absolute path>"
+// is protected, but its checksum file could not be written: " and the cause's text, whose
+// code it carries. The protection stays: the report must not read as if it had failed.
+class ChecksumFileNotWrittenError : public KestruneError {
+ public:
+  ChecksumFileNotWrittenError(const std::string& path, const KestruneError& cause);
+};
+
 // The text of the general error report: the message with a "." appended, unless it is empty
 // or already ends in a character at or below "." (such as ".", "!", ")", "," or a blank).
 // Failures that are not the program's own never show their internal text.

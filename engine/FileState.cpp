@@ -1,29 +1,26 @@
 #include "FileState.h"
 
-#include <cerrno>
-
 #include "Bytes.h"
 #include "FileSystem.h"
 #include "Layout.h"
 
 namespace kestrune {
-namespace {
-
-bool NotRegular(const std::error_code& error) {
-  return error == std::errc::is_a_directory || error == std::errc::invalid_argument;
-}
-
-}  // namespace
 
 FileState ReadFileState(const std::string& path) {
-  std::error_code error;
-  const NativeFile file = NativeFile::Open(path, OpenMode::Read, error);
+  std::error_code error = RegularFileAt(path);
+  if (error == FileError::NotRegularFile) {
+    return {FileKind::NotRegular, {}};
+  }
+  NativeFile file;
+  if (!error) {
+    file = NativeFile::Open(path, OpenMode::Read, error);
+  }
   std::int64_t size = 0;
   if (!error) {
     error = file.Size(size);
   }
   if (error) {
-    return {NotRegular(error) ? FileKind::NotRegular : FileKind::Unreadable, error};
+    return {FileKind::Unreadable, error};
   }
   if (size < MinFileSize) {
     return {FileKind::TooSmall, {}};

@@ -11,7 +11,7 @@ enum class FileKind {
   Released,      // ends in "noprote"
   NotProtected,  // large enough, no trailer
   TooSmall,      // under MinFileSize bytes
-  NotRegular,    // a folder, a device, a FIFO
+  NotRegular,    // a folder, a FIFO, a socket, a device
   Unreadable,    // missing, not permitted, in use, or failing to read
 };
 
@@ -20,7 +20,8 @@ struct FileState {
   std::error_code error;  // why, when Unreadable
 };
 
-// Opens the file for reading only, with no lock, and reads its size and last bytes.
+// Looks the path up first, so that what is no regular file is never opened; then opens the
+// file for reading only, with no lock, and reads its size and last bytes.
 FileState ReadFileState(const std::string& path);
 
 }  // namespace kestrune

@@ -30,4 +30,8 @@ inline constexpr std::uint16_t KeyAddend = 22719;
 // The checksum file is named like the file with this added.
 inline constexpr std::string_view ChecksumFileSuffix = ".crc";
 
+// Only this much of a checksum file is ever read: its first line, a checksum text of at most
+// 11 characters, and a little of what follows. A larger file, whoever made it, costs no more.
+inline constexpr std::int64_t ChecksumFileReadLimit = 4 * 1024;
+
 }  // namespace kestrune

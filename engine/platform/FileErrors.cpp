@@ -19,6 +19,12 @@ class FileErrorCategoryImpl final : public std::error_category {
         return "Another program opened or changed the file";
       case FileError::MovedOrReplaced:
         return "Another program moved or replaced the file";
+      case FileError::NotRegularFile:
+        return "Not a regular file";
+      case FileError::HasOtherNames:
+        return "The file has other names (hard links), which would change with it";
+      case FileError::OwnedByAnotherUser:
+        return "The file belongs to another user";
     }
     return "Unknown file error";
   }

@@ -136,6 +136,9 @@ enum class FileError {
   InUse = 1,                // another program has the file open
   ChangedByAnotherProgram,  // another program opened or changed it while it was held
   MovedOrReplaced,          // its name now names another file, or none
+  NotRegularFile,           // a folder, a FIFO, a socket or a device
+  HasOtherNames,            // the file has other names (hard links) as well
+  OwnedByAnotherUser,       // the file belongs to another user
 };
 const std::error_category& FileErrorCategory() noexcept;
 std::error_code make_error_code(FileError error) noexcept;
@@ -159,6 +162,23 @@ std::string SystemErrorText(const std::error_code& error);
 
 // The path as messages show it: absolute, with the system's separators.
 std::string DisplayPath(const std::string& path);
+
+// ---- What a name is, before a command uses it --------------------------------------------
+
+// Clear when `path` names an existing regular file (links followed), looked up without opening
+// it, so that nothing waits; FileError::NotRegularFile for a folder, a FIFO, a socket or a
+// device; std::errc::no_such_file_or_directory (the generic code, on every system) when it
+// names nothing, a dangling link included; otherwise the system's error, such as a folder on
+// the way that the user may not search.
+std::error_code RegularFileAt(const std::string& path) noexcept;
+
+// Clear when the regular file at `path` (a symbolic link is not followed) may be rewritten in
+// place: its content then reaches no other file. FileError::HasOtherNames when it has other
+// hard links; FileError::OwnedByAnotherUser when the user does not own it (Windows has no such
+// test); FileError::NotRegularFile for a link or any other kind;
+// std::errc::no_such_file_or_directory when nothing has that name; the system's error when it
+// cannot be looked up.
+std::error_code MayRewriteInPlace(const std::string& path) noexcept;
 
 }  // namespace kestrune
 

@@ -307,3 +307,33 @@ std::string DisplayPath(const std::string& path) {
 }
 
 }  // namespace kestrune
+
+// ---- What a name is, before a command uses it --------------------------------------------
+
+namespace kestrune {
+
+std::error_code RegularFileAt(const std::string& path) noexcept {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    return errno == ENOENT ? std::make_error_code(std::errc::no_such_file_or_directory)
+                           : LastError();
+  }
+  return S_ISREG(info.st_mode) ? std::error_code() : FileError::NotRegularFile;
+}
+
+std::error_code MayRewriteInPlace(const std::string& path) noexcept {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    return errno == ENOENT ? std::make_error_code(std::errc::no_such_file_or_directory)
+                           : LastError();
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return FileError::NotRegularFile;
+  }
+  if (info.st_nlink > 1) {
+    return FileError::HasOtherNames;
+  }
+  return info.st_uid == ::geteuid() ? std::error_code() : FileError::OwnedByAnotherUser;
+}
+
+}  // namespace kestrune

@@ -455,3 +455,76 @@ std::string DisplayPath(const std::string& path) {
 }
 
 }  // namespace kestrune
+
+// ---- What a name is, before a command uses it --------------------------------------------
+
+namespace kestrune {
+namespace {
+
+std::error_code LookUpFailure(DWORD code) noexcept {
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+    return std::make_error_code(std::errc::no_such_file_or_directory);
+  }
+  return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ? FileError::InUse
+                                                                         : Win32Error(code);
+}
+
+// What the handle is: a regular file on a disk, or anything else.
+std::error_code KindOfHandle(HANDLE handle, bool refuse_links,
+                             BY_HANDLE_FILE_INFORMATION& info) noexcept {
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    return FileError::NotRegularFile;
+  }
+  if (!::GetFileInformationByHandle(handle, &info)) {
+    return LastError();
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+      (refuse_links && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))) {
+    return FileError::NotRegularFile;
+  }
+  return {};
+}
+
+// Opened for its attributes only, shared with everyone, so that a file held with share mode 0
+// by another program is still looked up.
+std::error_code LookUp(const std::string& path, bool follow_links,
+                       BY_HANDLE_FILE_INFORMATION& info) noexcept {
+  const std::wstring system_path = SystemPath(path);
+  if (system_path.empty()) {
+    const DWORD code = ::GetLastError();
+    return LookUpFailure(code == ERROR_SUCCESS ? ERROR_PATH_NOT_FOUND : code);
+  }
+  if (StartsWith(system_path, kDevicePrefix)) {
+    return FileError::NotRegularFile;  // NUL, CON, COM1 and the like
+  }
+  const DWORD flags =
+      FILE_FLAG_BACKUP_SEMANTICS | (follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  const HANDLE handle =
+      ::CreateFileW(system_path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return LookUpFailure(::GetLastError());
+  }
+  const std::error_code error = KindOfHandle(handle, !follow_links, info);
+  ::CloseHandle(handle);
+  return error;
+}
+
+}  // namespace
+
+std::error_code RegularFileAt(const std::string& path) noexcept {
+  BY_HANDLE_FILE_INFORMATION info{};
+  return LookUp(path, true, info);
+}
+
+// Files have owners on Windows too, but a user may write another's file only when its rights
+// say so: the link count is what matters here.
+std::error_code MayRewriteInPlace(const std::string& path) noexcept {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (const std::error_code error = LookUp(path, false, info)) {
+    return error;
+  }
+  return info.nNumberOfLinks > 1 ? FileError::HasOtherNames : std::error_code();
+}
+
+}  // namespace kestrune

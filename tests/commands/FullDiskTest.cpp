@@ -1,5 +1,6 @@
 // A real full disk: a tiny tmpfs, mounted in a private mount namespace, on which the file
-// fills its last page so that appending the trailer cannot get room.
+// fills its last page so that appending the trailer cannot get room, or leaves room for the
+// trailer but none for the checksum file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -33,8 +34,24 @@ void FillUp(const std::string& path) {
   ::close(fd);
 }
 
+// A file of whole pages has no room for the trailer; one that ends inside its last page
+// takes the trailer there, and then the checksum file finds no room.
+struct FullDiskCase {
+  const char* name;
+  std::size_t size;
+  bool crc_checking;
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+bool EndsInProtect(const ByteVector& bytes) {
+  return bytes.size() > 7 && std::string(bytes.end() - 7, bytes.end()) == "protect";
+}
+
 // In the child: returns 0 when the outcome was right, kSkipped when mounting is refused.
-int ProtectOnFullDisk(const std::string& mount_point) {
+int ProtectOnFullDisk(const std::string& mount_point, const FullDiskCase& c) {
   if (::unshare(CLONE_NEWNS) != 0 ||
       ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
       ::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) {
@@ -42,39 +59,64 @@ int ProtectOnFullDisk(const std::string& mount_point) {
     return kSkipped;
   }
   const std::string path = mount_point + "/data.bin";
-  const ByteVector data = PatternBytes(8192);  // two whole pages
+  const ByteVector data = PatternBytes(c.size);
   WriteFile(path, data);
   FillUp(mount_point + "/filler");
 
   RecordingWindow window;
   window.path = path;
   window.pass = "99";
+  window.crc_checking = c.crc_checking;
   std::string report;
   try {
     Protect(window);
   } catch (const KestruneError& error) {
     report = ErrorReportText(error);
   }
-  if (report != "Stream write error: No space left on device. Nothing was written to the file.") {
+  const ByteVector now = ReadFile(path);
+  if (!c.crc_checking) {
+    if (report != "Stream write error: No space left on device. Nothing was written to the file." ||
+        now != data || !window.messages.empty()) {
+      std::fprintf(stderr, "report: \"%s\"; the file changed or success was reported\n",
+                   report.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  const std::string says = "File \"" + path +
+                           "\" is protected, but its checksum file could not be written: "
+                           "Cannot create file \"" +
+                           path + ".crc\". No space left on device.";
+  if (report != says || !EndsInProtect(now) || now.size() != data.size() + 7) {
     std::fprintf(stderr, "report: \"%s\"\n", report.c_str());
     return 1;
   }
-  if (ReadFile(path) != data || !window.messages.empty()) {
-    std::fprintf(stderr, "the file changed or success was reported\n");
+  const auto entries = std::distance(std::filesystem::directory_iterator(mount_point), {});
+  if (entries != 2 || std::filesystem::exists(path + ".crc")) {
+    std::fprintf(stderr, "%d files left\n", static_cast<int>(entries));
     return 2;
   }
   return 0;
 }
 
-TEST(FullDisk, ProtectIsReportedAndFileUnchangedWhenTrailerFindsNoRoom) {
+class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(FullDisk, IsReportedWithWhatBecameOfTheFile) {
   TempDir dir;
   std::filesystem::create_directory(dir.Path("mnt"));
-  const int exit_code = ExitCodeOfChild([&dir] { return ProtectOnFullDisk(dir.Path("mnt")); });
+  const int exit_code =
+      ExitCodeOfChild([&dir] { return ProtectOnFullDisk(dir.Path("mnt"), GetParam()); });
   if (exit_code == kSkipped) {
     GTEST_SKIP() << "mounting a tmpfs in a private mount namespace is refused here (needs root)";
   }
   EXPECT_EQ(exit_code, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FullDisk,
+    ::testing::Values(FullDiskCase{"TrailerFindsNoRoomAndFileIsUnchanged", 8192, false},
+                      FullDiskCase{"ChecksumFileFindsNoRoomAfterProtecting", 8000, true}),
+    [](const ::testing::TestParamInfo<FullDiskCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace kestrune::testing

@@ -225,10 +225,72 @@ TEST_F(ProtectCommandTest, ChecksumFileThatCannotBeCreatedIsAnErrorAfterProtecti
   Make(3000);
   std::filesystem::create_directory(path_ + ".crc");
   window_.crc_checking = true;
-  EXPECT_THROW(Protect(window_), FileCreateError);
+  try {
+    Protect(window_);
+    FAIL() << "a folder took the checksum file";
+  } catch (const ChecksumFileNotWrittenError& error) {
+    const std::string says = "File \"" + DisplayPath(path_) +
+                             "\" is protected, but its checksum file could not be written: "
+                             "Cannot create file \"" +
+                             DisplayPath(path_) + ".crc\". ";
+    EXPECT_EQ(ErrorReportText(error).rfind(says, 0), 0u) << ErrorReportText(error);
+  }
   EXPECT_EQ(window_.captions, Texts{"please wait protect runtimes"});
   const ByteVector out = ReadFile(path_);
   EXPECT_EQ(std::string(out.end() - 7, out.end()), "protect");
+}
+
+}  // namespace
+}  // namespace kestrune::testing
+
+namespace kestrune::testing {
+namespace {
+
+// Once the checksum is computed, another program moves another file onto the path: the
+// checksum file is then not the new file's, and is neither written nor replaced.
+class MovingWindow final : public Interaction {
+ public:
+  MovingWindow(std::string from, std::string to) : from_(std::move(from)), to_(std::move(to)) {}
+  Texts messages;
+
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  Answer AskQuestion(const std::string&) override { return Answer::No; }
+  void ReportStatus(const std::string&) override {}
+  void ShowChecksum(const std::string&) override {}
+  void ShowChecksumLines(const std::vector<std::string>&) override {}
+  void AskForAnotherFile() override {}
+  bool ChecksumProgress(const std::string&, std::int64_t, std::int64_t) override { return true; }
+  // Once the checksum's reading has closed the file, which Windows would not rename over.
+  void ChecksumEnded() override { std::filesystem::rename(FsPath(from_), FsPath(to_)); }
+
+ private:
+  std::string from_;
+  std::string to_;
+};
+
+TEST(ProtectCommandChecksumFile, IsLeftAloneWhenThePathNamesAnotherFileByThen) {
+  TempDir dir;
+  const std::string path = dir.Path("data.bin");
+  WriteFile(path, PatternBytes(3000));
+  WriteFile(dir.Path("other.bin"), PatternBytes(3000, 9));
+  for (const bool old_checksum_file : {false, true}) {
+    if (old_checksum_file) {
+      WriteFile(path, PatternBytes(3000));
+      WriteFile(dir.Path("other.bin"), PatternBytes(3000, 9));
+      WriteText(path + ".crc", "12345\r\n");
+    }
+    MovingWindow window(dir.Path("other.bin"), path);
+    const Outcome outcome = Protect({path, "3", true}, window);
+    EXPECT_EQ(outcome, (Outcome{Result::Done, ChecksumResult::FileReplaced}));
+    EXPECT_EQ(window.messages, (Texts{path + ".crc left alone: the path no longer names the file "
+                                             "that was changed",
+                                      "encrypt done,good luck today"}));
+    EXPECT_EQ(ReadFile(path), PatternBytes(3000, 9));
+    EXPECT_EQ(std::filesystem::exists(path + ".crc"), old_checksum_file);
+    if (old_checksum_file) {
+      EXPECT_EQ(ReadText(path + ".crc"), "12345\r\n");
+    }
+  }
 }
 
 }  // namespace

@@ -162,10 +162,15 @@ TEST_F(UnprotectCommandTest, ChecksumFileIsComparedEvenWhenNotTicked) {
   EXPECT_FALSE(std::filesystem::exists(crc_path_));
 }
 
+// What becomes of a checksum file: it matches; it is Kestrune's but holds another checksum
+// (the question); or it is not Kestrune's (its first line is no checksum text), and is then
+// neither compared nor removed, which is said once.
+enum class Verdict { Matches, Asks, LeftAlone };
+
 struct ChecksumFileCase {
   const char* name;
   std::string content;  // "%s" stands for the right checksum text
-  bool asks;
+  Verdict verdict;
 };
 
 void PrintTo(const ChecksumFileCase& c, std::ostream* out) {
@@ -175,8 +180,8 @@ void PrintTo(const ChecksumFileCase& c, std::ostream* out) {
 class ChecksumFileRules : public UnprotectCommandTest,
                           public ::testing::WithParamInterface<ChecksumFileCase> {};
 
-TEST_P(ChecksumFileRules, DecideWhetherTheQuestionIsAsked) {
-  MakeProtected(4000, true);
+TEST_P(ChecksumFileRules, DecideWhetherTheQuestionIsAskedAndTheFileRemoved) {
+  const ByteVector data = MakeProtected(4000, true);
   const std::string right = ReadText(crc_path_).substr(0, ReadText(crc_path_).size() - 2);
   std::string content = GetParam().content;
   if (const auto at = content.find("%s"); at != std::string::npos) {
@@ -184,28 +189,61 @@ TEST_P(ChecksumFileRules, DecideWhetherTheQuestionIsAsked) {
   }
   WriteText(crc_path_, content);
   RecordingWindow window = WindowFor("77");
-  window.answers = {Answer::No, Answer::No};
-  Unprotect(window);
-  EXPECT_EQ(window.questions.front(), GetParam().asks ? kMismatch : kConfirm);
+  window.answers = {Answer::Yes, Answer::Yes};
+  const Outcome outcome = Unprotect(window);
+  EXPECT_EQ(ReadFile(path_), Released(data));
+  switch (GetParam().verdict) {
+    case Verdict::Matches:
+      EXPECT_EQ(outcome, (Outcome{Result::Done, ChecksumResult::Matched}));
+      EXPECT_EQ(window.questions, Texts{kConfirm});
+      break;
+    case Verdict::Asks:
+      EXPECT_EQ(outcome, (Outcome{Result::Done, ChecksumResult::Differed}));
+      EXPECT_EQ(window.questions, (Texts{kMismatch, kConfirm}));
+      break;
+    case Verdict::LeftAlone:
+      EXPECT_EQ(outcome, (Outcome{Result::Done, ChecksumResult::NotKestrunes}));
+      EXPECT_EQ(window.questions, Texts{kConfirm});
+      EXPECT_EQ(window.messages,
+                (Texts{crc_path_ + " left alone: not written by Kestrune", kDone}));
+      EXPECT_TRUE(window.checksum_items.empty());  // nothing of it was read into the box
+      EXPECT_EQ(ReadText(crc_path_), content);
+      return;
+  }
+  EXPECT_EQ(window.messages, Texts{kDone});
+  EXPECT_FALSE(std::filesystem::exists(crc_path_));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ChecksumFileRules,
     ::testing::Values(
-        ChecksumFileCase{"Exact", "%s\r\n", false}, ChecksumFileCase{"NoLineBreak", "%s", false},
-        ChecksumFileCase{"LfOnly", "%s\n", false},
-        ChecksumFileCase{"SeveralLines", "%s\r\n123\r\nabc", false},
-        ChecksumFileCase{"SecondLineOnly", "123\r\n%s\r\n", true},
-        ChecksumFileCase{"TrailingSpace", "%s \r\n", true},
-        ChecksumFileCase{"LeadingSpace", " %s\r\n", true}, ChecksumFileCase{"Empty", "", true},
-        ChecksumFileCase{"JustCrLf", "\r\n", true},
-        ChecksumFileCase{"ZeroByteFirst", std::string("\0%s", 3), true},
-        ChecksumFileCase{"ZeroByteAfter", std::string("%s\0junk", 7), false},
-        ChecksumFileCase{"ByteOrderMark", "\xef\xbb\xbf%s\r\n", true},
-        ChecksumFileCase{"InvalidUtf8After", "%s\r\n\xff\xfe\xc3", false},
-        ChecksumFileCase{"InvalidUtf8In", "%s\xff\r\n", true},
-        ChecksumFileCase{"TenMegabyteLine", "%s" + std::string(10 << 20, '7'), true},
-        ChecksumFileCase{"TenMegabyteSecondLine", "%s\r\n" + std::string(10 << 20, '7'), false}),
+        ChecksumFileCase{"Exact", "%s\r\n", Verdict::Matches},
+        ChecksumFileCase{"NoLineBreak", "%s", Verdict::Matches},
+        ChecksumFileCase{"LfOnly", "%s\n", Verdict::Matches},
+        ChecksumFileCase{"SeveralLines", "%s\r\n123\r\nabc", Verdict::Matches},
+        ChecksumFileCase{"SecondLineOnly", "123\r\n%s\r\n", Verdict::Asks},
+        ChecksumFileCase{"Zero", "0\r\n", Verdict::Asks},
+        ChecksumFileCase{"LowestChecksum", "-2147483648\r\n", Verdict::Asks},
+        ChecksumFileCase{"HighestChecksum", "2147483647", Verdict::Asks},
+        ChecksumFileCase{"TrailingSpace", "%s \r\n", Verdict::LeftAlone},
+        ChecksumFileCase{"LeadingSpace", " %s\r\n", Verdict::LeftAlone},
+        ChecksumFileCase{"Empty", "", Verdict::LeftAlone},
+        ChecksumFileCase{"JustCrLf", "\r\n", Verdict::LeftAlone},
+        ChecksumFileCase{"ZeroByteFirst", std::string("\0%s", 3), Verdict::LeftAlone},
+        ChecksumFileCase{"ZeroByteAfter", std::string("%s\0junk", 7), Verdict::Matches},
+        ChecksumFileCase{"ByteOrderMark", "\xef\xbb\xbf%s\r\n", Verdict::LeftAlone},
+        ChecksumFileCase{"InvalidUtf8After", "%s\r\n\xff\xfe\xc3", Verdict::Matches},
+        ChecksumFileCase{"InvalidUtf8In", "%s\xff\r\n", Verdict::LeftAlone},
+        ChecksumFileCase{"LeadingZero", "0123\r\n", Verdict::LeftAlone},
+        ChecksumFileCase{"DoubleZero", "00\r\n", Verdict::LeftAlone},
+        ChecksumFileCase{"MinusZero", "-0\r\n", Verdict::LeftAlone},
+        ChecksumFileCase{"PlusSign", "+1\r\n", Verdict::LeftAlone},
+        ChecksumFileCase{"AboveTheRange", "2147483648\r\n", Verdict::LeftAlone},
+        ChecksumFileCase{"BelowTheRange", "-2147483649\r\n", Verdict::LeftAlone},
+        ChecksumFileCase{"AnotherToolsFormat", "ab12cd34  film.avi\r\n", Verdict::LeftAlone},
+        ChecksumFileCase{"TenMegabyteLine", "%s" + std::string(10 << 20, '7'), Verdict::LeftAlone},
+        ChecksumFileCase{"TenMegabyteSecondLine", "%s\r\n" + std::string(10 << 20, '7'),
+                         Verdict::Matches}),
     [](const ::testing::TestParamInfo<ChecksumFileCase>& info) { return info.param.name; });
 
 TEST_F(UnprotectCommandTest, ChecksumThatCannotBeHadIsReportedAndCommandGoesOn) {

@@ -40,7 +40,7 @@ TEST_F(UnprotectCommandTest, ChecksumFileHeldByAnotherProgramIsReadAndStays) {
 }
 
 // Windows renames over no file that another program has open without sharing its deletion:
-// the file is protected, the held checksum file keeps its old lines and the error says why.
+// the file is protected, the held checksum file keeps its old lines and the error says both.
 TEST_F(UnprotectCommandTest, ProtectWithHeldChecksumFileKeepsItsLines) {
   WriteFile(path_, PatternBytes(4000, 3));
   WriteText(crc_path_, "12\r\n");
@@ -51,9 +51,12 @@ TEST_F(UnprotectCommandTest, ProtectWithHeldChecksumFileKeepsItsLines) {
     try {
       Protect(window);
       FAIL() << "replaced a held checksum file";
-    } catch (const FileCreateError& error) {
-      EXPECT_EQ(ErrorReportText(error), "Cannot create file \"" + DisplayPath(crc_path_) + "\". " +
-                                            SystemErrorText(error.code()) + ".");
+    } catch (const ChecksumFileNotWrittenError& error) {
+      EXPECT_EQ(ErrorReportText(error),
+                "File \"" + DisplayPath(path_) +
+                    "\" is protected, but its checksum file could not be written: Cannot create "
+                    "file \"" +
+                    DisplayPath(crc_path_) + "\". " + SystemErrorText(error.code()) + ".");
     }
   }
   const ByteVector out = ReadFile(path_);

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +44,7 @@ TEST(SaveLines, ReplacesInPlaceWhereTheFolderTakesNoNewFile) {
   TempDir dir;
   const std::string path = dir.Path("a.bin.crc");
   WriteText(path, "old line that is longer\r\n");
-  ::chmod(path.c_str(), 0666);
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);  // nobody's own file
   ::chmod(dir.root().c_str(), 0555);  // a user other than root may not create files here
   EXPECT_EQ(ExitCodeAsNobody([&] {
               SaveLines(path, {"-1"});
@@ -143,6 +146,85 @@ TEST(SaveLines, FolderThatCannotBeReadStillTakesTheChecksumFile) {
   }
   EXPECT_EQ(exit_code, 0);
   EXPECT_EQ(ReadText(path), "-5\r\n");
+}
+
+// Rewritten in place, the checksum file would reach whatever else the name leads to: another
+// name of a file, another user's file. Only the user's own file with one name is rewritten.
+TEST(SaveLines, InPlaceRewritesOnlyTheUsersOwnFileWithOneName) {
+  if (::getuid() != 0) {
+    GTEST_SKIP() << "needs root, to give a file to another user";
+  }
+  struct Case {
+    const char* name;
+    bool hard_link;
+    bool other_owner;
+    const char* says;
+  };
+  const Case cases[] = {{"HardLink", true, false,
+                         "The file has other names (hard links), which would change with it"},
+                        {"OtherUsers", false, true, "The file belongs to another user"},
+                        {"OtherUsersHardLink", true, true,
+                         "The file has other names (hard links), which would change with it"}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir.Path(std::string(251, 'p') + ".crc");
+    const std::string other = dir.Path("other.txt");
+    WriteText(c.hard_link ? other : path, "12345\r\n");
+    if (c.hard_link) {
+      ASSERT_EQ(::link(other.c_str(), path.c_str()), 0);
+    }
+    if (c.other_owner) {
+      ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    }
+    try {
+      SaveLines(path, {"1"});
+      ADD_FAILURE() << c.name << ": written in place";
+    } catch (const FileCreateError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "Cannot create file \"" + path + "\". " + std::string(c.says))
+          << c.name;
+    }
+    EXPECT_EQ(ReadText(path), "12345\r\n") << c.name;
+    if (c.hard_link) {
+      EXPECT_EQ(ReadText(other), "12345\r\n") << c.name;
+    }
+  }
+}
+
+// AddressSanitizer reserves terabytes of address space for its shadow memory: under it no small
+// limit can hold, and the case runs without one (its result is still checked).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTRUNE_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTRUNE_UNDER_ASAN 1
+#endif
+
+bool LimitAddressSpace(rlim_t bytes) {
+#ifdef KESTRUNE_UNDER_ASAN
+  (void)bytes;
+  return true;
+#else
+  const rlimit limit{bytes, bytes};
+  return ::setrlimit(RLIMIT_AS, &limit) == 0;
+#endif
+}
+
+// An 8 GiB file of holes in place of the checksum file: a few KiB are read, whatever the
+// memory.
+TEST(LoadLines, ReadsAHugeFileUnderASmallAddressSpace) {
+  TempDir dir;
+  const std::string path = dir.Path("a.bin.crc");
+  MakeSparseFile(path, std::int64_t{8} << 30, {'-', '7', '\r', '\n'});
+  EXPECT_EQ(ExitCodeOfChild([&] {
+              if (!LimitAddressSpace(rlim_t{256} << 20)) {
+                return 2;
+              }
+              return LoadLines(path) == std::vector<std::string>{"-7"} ? 0 : 1;
+            }),
+            0);
 }
 
 }  // namespace

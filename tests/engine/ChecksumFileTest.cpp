@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "Errors.h"
+#include "Layout.h"
 #include "TempDir.h"
 
 namespace kestrune::testing {
@@ -49,6 +50,39 @@ TEST(SplitLines, BreaksAtCrLfOrThePairAndStopsAtZeroByte) {
   };
   for (const auto& [text, lines] : cases) {
     EXPECT_EQ(SplitLines(text), lines) << "text of " << text.size() << " bytes";
+  }
+}
+
+// Exactly what ChecksumText writes for some 32 bits, and nothing else.
+TEST(IsChecksumText, AcceptsWhatChecksumTextWritesOnly) {
+  for (const std::uint32_t crc : {0u, 1u, 9u, 10u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+    EXPECT_TRUE(IsChecksumText(ChecksumText(crc))) << crc;
+  }
+  for (const char* text :
+       {"", "-", "00", "-0", "01", "-01", "+1", " 1", "1 ", "1\t", "2147483648", "-2147483649",
+        "99999999999", "12345678901234567890", "ab12cd34", "1e5", "0x1F", "--1", "1-"}) {
+    EXPECT_FALSE(IsChecksumText(text)) << text;
+  }
+}
+
+// A checksum file of any size costs a few KiB: only its head is read, and a line that the limit
+// cuts is not one of its lines.
+TEST(LoadLines, ReadsNoFurtherThanTheLimit) {
+  TempDir dir;
+  const std::string path = dir.Path("a.bin.crc");
+  const std::size_t limit = static_cast<std::size_t>(ChecksumFileReadLimit);
+  const std::string first = "-1966012069";
+  const std::string filler(limit - first.size() - 4 - 3, 'x');  // 3 bytes left
+  using Lines = std::vector<std::string>;
+  const std::pair<std::string, Lines> cases[] = {
+      {first + "\r\n" + filler + "\r\nabcdef", {first, filler}},      // "abc" is cut
+      {first + "\r\n" + filler + "\r\nabc", {first, filler, "abc"}},  // ends at the limit
+      {first + "\r\n" + filler + "\r\nab\n", {first, filler, "ab"}},
+      {std::string(limit, '1') + "\r\n", {}},  // the first line is longer than the limit
+      {first + std::string(3 * limit, ' ') + "\r\n", {}}};
+  for (const auto& [content, lines] : cases) {
+    WriteText(path, content);
+    EXPECT_EQ(LoadLines(path), lines) << content.size() << " bytes";
   }
 }
 

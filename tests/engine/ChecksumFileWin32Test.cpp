@@ -84,5 +84,29 @@ TEST(SaveLinesOnWindows, NameWithAccent) {
   EXPECT_EQ(EntriesIn(dir), 1u);
 }
 
+// Where no temporary name fits beside it, the checksum file is rewritten in place, but never
+// through another name of a file: that file would take the checksum.
+TEST(SaveLinesOnWindows, InPlaceNeverWritesThroughAHardLink) {
+  TempDir dir;
+  const std::string other = dir.Path("notes.txt");
+  WriteText(other, "12345\r\n");
+  const std::string path = dir.Path(std::string(251, 'h') + ".crc");
+  ASSERT_TRUE(std::filesystem::exists(FsPath(other)));
+  std::error_code linked;
+  std::filesystem::create_hard_link(FsPath(other), FsPath(path), linked);
+  if (linked) {
+    GTEST_SKIP() << "no hard links here: " << linked.message();
+  }
+  try {
+    SaveLines(path, {"1"});
+    FAIL() << "written through a hard link";
+  } catch (const FileCreateError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot create file \"" + DisplayPath(path) +
+                  "\". The file has other names (hard links), which would change with it");
+  }
+  EXPECT_EQ(ReadText(other), "12345\r\n");
+}
+
 }  // namespace
 }  // namespace kestrune::testing

@@ -320,12 +320,12 @@ TEST(ComputeFileCrc32, FailsWithoutThrowingWhenProgressThrows) {
 
 // Each false case leaves the caller's variable as it was and reports no progress. Shared
 // through NoChecksum.h with the systems' own cases.
-void ExpectNoChecksum(const std::string& path) {
+void ExpectNoChecksum(const std::string& path, FileCrcStatus status) {
   std::uint32_t crc = 0x0BADF00D;
   EXPECT_FALSE(GetFileCrc32(path, crc)) << path;
   EXPECT_EQ(crc, 0x0BADF00Du) << path;
   ProgressLog log;
-  EXPECT_EQ(ComputeFileCrc32(path, crc, log.Callback()), FileCrcStatus::Failed) << path;
+  EXPECT_EQ(ComputeFileCrc32(path, crc, log.Callback()), status) << path;
   EXPECT_EQ(crc, 0x0BADF00Du) << path;
   EXPECT_TRUE(log.calls().empty()) << path;
 }
@@ -345,8 +345,10 @@ TEST(GetFileCrc32, FalseWhileAnotherProcessHoldsTheFile) {
 
 TEST(GetFileCrc32, FalseFrom2GiBOnAndTrueJustBelow) {
   TempDir dir;
-  ExpectNoChecksum((MakeSparseFile(dir.Path("2g"), std::int64_t{1} << 31), dir.Path("2g")));
-  ExpectNoChecksum((MakeSparseFile(dir.Path("4g3"), (std::int64_t{4} << 30) + 3), dir.Path("4g3")));
+  MakeSparseFile(dir.Path("2g"), std::int64_t{1} << 31);
+  ExpectNoChecksum(dir.Path("2g"), FileCrcStatus::TooLarge);
+  MakeSparseFile(dir.Path("4g3"), (std::int64_t{4} << 30) + 3);
+  ExpectNoChecksum(dir.Path("4g3"), FileCrcStatus::TooLarge);
 
   const std::int64_t below = (std::int64_t{1} << 31) - 1;
   MakeSparseFile(dir.Path("below"), below);

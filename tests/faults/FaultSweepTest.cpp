@@ -196,7 +196,12 @@ class FaultSweep : public ::testing::TestWithParam<Scenario> {
     if (said.text.empty()) {
       return now.file == after.file ? "" : "success reported over a file not wholly changed";
     }
-    if (said.text.starts_with("Cannot create file \"" + path_ + ".crc\". ")) {
+    // A checksum file that could not be written is reported with the protection, which must
+    // then be on disk.
+    const std::string protected_but =
+        "File \"" + path_ + "\" is protected, but its checksum file could not be written: ";
+    if (said.text.starts_with(protected_but + "Cannot create file \"" + path_ + ".crc\". ") ||
+        said.text.starts_with(protected_but + "Cannot open file \"" + path_ + ".crc\". ")) {
       return now.file == after.file ? "" : "the checksum file failed, the file is not changed";
     }
     if (said.text.starts_with("Cannot open file \"" + path_)) {  // or its checksum file

@@ -1,0 +1,15 @@
+#include "StatusCommand.h"
+
+#include "ChecksumComparison.h"
+
+namespace kestrune {
+
+StatusOutcome Status(const StatusRequest& request, Interaction& interaction) {
+  StatusOutcome outcome{ReadFileState(request.path)};
+  if (outcome.state.kind != FileKind::Unreadable && outcome.state.kind != FileKind::NotRegular) {
+    outcome.checksum = CompareWithChecksumFile(request.path, interaction);
+  }
+  return outcome;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "FileState.h"
+#include "Interaction.h"
+#include "Outcome.h"
+
+namespace kestrune {
+
+struct StatusRequest {
+  std::string path;  // UTF-8
+};
+
+struct StatusOutcome {
+  FileState state;
+  ChecksumResult checksum = ChecksumResult::None;  // None, or as CompareWithChecksumFile tells
+};
+
+// What the file is, and when it can be read, how it compares with its checksum file as
+// Unprotect would compare it, with the checksum's progress reported to the interaction.
+// Changes nothing, takes no lock and asks nothing. Throws (KestruneError) when the checksum
+// file cannot be read.
+StatusOutcome Status(const StatusRequest& request, Interaction& interaction);
+
+}  // namespace kestrune
