@@ -11,10 +11,11 @@
 #include "CRC.h"
 #include "ChecksumFile.h"
 #include "Errors.h"
-#include "FileSystem.h"
+#include "FileStream.h"
 #include "Messages.h"
 #include "PassNumber.h"
 #include "ProtectFile.h"
+#include "PathQuery.h"
 #include "UnprotectFile.h"
 
 namespace {
@@ -43,32 +44,29 @@ std::optional<ProtectKey> KeyOf(const std::string& pass) {
   return ProtectKeyOf(parse.value);
 }
 
-int RunProtect(const std::string& path, ProtectKey key) {
-  switch (ProtectFile(path, key, [] { return true; })) {
-    case ProtectOutcome::TooSmall:
+// The change alone, as the commands make it: opened exclusively, changed, on disk, closed.
+int Report(Result result) {
+  switch (result) {
+    case Result::TooSmall:
       return Fail(messages::FileTooSmall);
-    case ProtectOutcome::AlreadyProtected:
+    case Result::AlreadyProtected:
       return Fail(messages::AlreadyProtected);
-    case ProtectOutcome::Stopped:
-    case ProtectOutcome::Protected:
-      break;
+    case Result::NotProtected:
+      return Fail(messages::NotProtected);
+    default:
+      return 0;
   }
-  return 0;
+}
+
+int RunProtect(const std::string& path, ProtectKey key) {
+  FileStream file = FileStream::OpenExclusive(path);
+  return Report(ProtectOpenFile(file, key, [] { return true; }));
 }
 
 int RunUnprotect(const std::string& path, ProtectKey key) {
-  switch (UnprotectFile(
-      path, key, [] { return true; }, [] { return true; })) {
-    case UnprotectOutcome::TooSmall:
-      return Fail(messages::FileTooSmall);
-    case UnprotectOutcome::NotProtected:
-    case UnprotectOutcome::Declined:
-      return Fail(messages::NotProtected);
-    case UnprotectOutcome::Stopped:
-    case UnprotectOutcome::Unprotected:
-      break;
-  }
-  return 0;
+  FileStream file = FileStream::OpenExclusive(path);
+  return Report(UnprotectOpenFile(
+      file, key, [] { return true; }, [] { return true; }));
 }
 
 int Usage() {
@@ -87,7 +85,7 @@ int Run(int argc, char** argv) {
   if ((command != "protect" && command != "unprotect") || argc != 4) {
     return Usage();
   }
-  if (!FileExists(path)) {
+  if (!NamesExistingFile(path)) {
     return Fail("no such file: " + path);
   }
   const auto key = KeyOf(argv[3]);

@@ -1,7 +1,7 @@
 #include "FileRun.h"
 
-#include "Errors.h"
 #include "EscapedName.h"
+#include "FailureReport.h"
 #include "Messages.h"
 #include "ProtectCommand.h"
 #include "TerminalInteraction.h"
@@ -62,10 +62,12 @@ FileReport Guarded(const std::string& file, const std::function<FileReport()>& b
   try {
     return body();
   } catch (const std::exception& error) {  // the one place the terminal meets failures
+    const FailureReport failure = ReportFailure(error);
     // The report's text may hold the path as well: the whole line is escaped.
     return {false,
             {},
-            EscapedName(file + ": " + std::string(texts::Error) + ErrorReportText(error)) + "\n"};
+            EscapedName(file + ": " + std::string(texts::Error) + failure.text) + "\n",
+            failure.may_be_damaged};
   }
 }
 

@@ -11,8 +11,9 @@ namespace kestrune::cli {
 
 struct FileReport {
   bool done = false;
-  std::string out;  // for standard output, with its line break; may be empty
-  std::string err;  // for standard error, with its line break; may be empty
+  std::string out;              // for standard output, with its line break; may be empty
+  std::string err;              // for standard error, with its line break; may be empty
+  bool may_be_damaged = false;  // a failed change could not be wholly put back
 };
 
 struct FileRunSettings {

@@ -3,8 +3,7 @@
 #include <optional>
 
 #include "Arguments.h"
-#include "Errors.h"
-#include "FilesRun.h"
+#include "Batch.h"
 #include "Help.h"
 #include "LineFromDescriptor.h"
 #include "Outcome.h"
@@ -19,6 +18,7 @@ namespace {
 constexpr int kAllDone = 0;
 constexpr int kNotAllDone = 1;
 constexpr int kUsage = 2;
+constexpr int kMayBeDamaged = 3;
 constexpr int kInterrupted = 130;
 // The characters that the window's pass box takes.
 constexpr std::size_t kLongestPass = 19;
@@ -134,11 +134,12 @@ int RunCommand(const Arguments& arguments) {
   if (const auto refused = RefusePass(*read.pass)) {
     return *refused;
   }
-  const FilesRun run = RunFiles(arguments, *read.pass, terminal.get(), interrupts);
-  if (interrupts.Arrived()) {
-    return InterruptedAfter(run.done, arguments);
-  }
-  return run.done == arguments.files.size() ? kAllDone : kNotAllDone;
+  const BatchRun run = RunBatch(arguments, *read.pass, terminal.get(), interrupts);
+  // A file that may be damaged is what a script must hear first; the count is said anyway.
+  const int status = interrupts.Arrived()                 ? InterruptedAfter(run.done, arguments)
+                     : run.done == arguments.files.size() ? kAllDone
+                                                          : kNotAllDone;
+  return run.any_damaged ? kMayBeDamaged : status;
 }
 
 }  // namespace

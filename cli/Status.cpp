@@ -2,7 +2,6 @@
 
 #include "EscapedName.h"
 #include "FileRun.h"
-#include "Layout.h"
 #include "Output.h"
 #include "ProgressLine.h"
 #include "StatusCommand.h"

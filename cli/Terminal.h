@@ -41,7 +41,7 @@ class Interrupts {
   // From now on as if an interrupt had come. Any thread may call it.
   void Raise() { arrived_ = true; }
   // Up to `size` bytes from descriptor `fd`, as one read gives them: how many, 0 at the end of
-  // input, -1 on failure or once an interrupt has come. On POSIX it waits for the bytes and for
+  // input, -1 on failure or once an interrupt has come. On Linux it waits for the bytes and for
   // an interrupt together; on Windows, where a pipe cannot be waited for with an event, it
   // waits for the bytes only.
   long ReadSome(int fd, char* data, std::size_t size);

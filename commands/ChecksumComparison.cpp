@@ -2,7 +2,7 @@
 
 #include "ChecksumFile.h"
 #include "ChecksumRecord.h"
-#include "FileChecksum.h"
+#include "ChecksumWithProgress.h"
 
 namespace kestrune {
 

@@ -1,13 +1,13 @@
 #include "ChecksumRecord.h"
 
 #include "ChecksumFile.h"
-#include "FileSystem.h"
+#include "PathLookup.h"
 
 namespace kestrune {
 
 ChecksumRecord ReadChecksumRecord(const std::string& path) {
   const std::string checksum_file = ChecksumFileName(path);
-  if (RegularFileAt(checksum_file)) {
+  if (LookUp(checksum_file).kind != PathKind::RegularFile) {
     return {};
   }
   std::vector<std::string> lines = LoadLines(checksum_file);

@@ -1,20 +1,23 @@
 #include "InputChecks.h"
 
-#include "FileSystem.h"
 #include "PassNumber.h"
+#include "PathLookup.h"
 
 namespace kestrune {
 namespace {
 
 // Why the path names no file to change; the window asks for another one whatever the reason.
-InputCheck Refused(const std::error_code& error) {
-  if (error == FileError::NotRegularFile) {
-    return {std::nullopt, Result::NotRegularFile};
+InputCheck Refused(const PathLookup& lookup) {
+  switch (lookup.kind) {
+    case PathKind::NotRegularFile:
+      return {std::nullopt, Result::NotRegularFile};
+    case PathKind::Missing:
+      return {std::nullopt, Result::NoSuchFile};
+    case PathKind::Unreachable:
+    case PathKind::RegularFile:
+      break;
   }
-  if (error == std::errc::no_such_file_or_directory) {
-    return {std::nullopt, Result::NoSuchFile};
-  }
-  return {std::nullopt, Result::Unreachable, error};
+  return {std::nullopt, Result::Unreachable, lookup.error};
 }
 
 }  // namespace
@@ -22,9 +25,9 @@ InputCheck Refused(const std::error_code& error) {
 InputCheck RunInputChecks(const std::string& path, const std::string& pass,
                           Interaction& interaction) {
   interaction.ShowChecksumLines({});
-  if (const std::error_code error = RegularFileAt(path)) {
+  if (const PathLookup lookup = LookUp(path); lookup.kind != PathKind::RegularFile) {
     interaction.AskForAnotherFile();
-    return Refused(error);
+    return Refused(lookup);
   }
   const PassParse parse = ParsePass(pass);
   switch (parse.status) {

@@ -1,8 +1,8 @@
 #include "Outcome.h"
 
-#include "FileSystem.h"
 #include "Layout.h"
 #include "Messages.h"
+#include "PathLookup.h"
 
 namespace kestrune {
 
@@ -58,7 +58,7 @@ std::string ChecksumNote(Command command, ChecksumResult checksum, const std::st
 }
 
 std::string ReasonText(const std::error_code& error) {
-  return SystemErrorText(error);
+  return ErrorReason(error);
 }
 
 }  // namespace kestrune

@@ -1,11 +1,15 @@
 #include "PathQuery.h"
 
-#include "FileSystem.h"
+#include "PathLookup.h"
 
 namespace kestrune {
 
 bool NamesExistingFile(const std::string& path) {
-  return FileExists(path);
+  return LookUp(path).kind == PathKind::RegularFile;
+}
+
+std::optional<FileIdentity> FileNamedBy(const std::string& path) {
+  return IdentityOf(path);
 }
 
 }  // namespace kestrune

@@ -1,12 +1,19 @@
 // What a front end may ask about a path before it runs a command on it. Paths are UTF-8.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "FileIdentity.h"
 
 namespace kestrune {
 
 // Whether `path` names an existing regular file (links followed), one a command could take:
 // not a folder, a FIFO, a device or a dangling link.
 bool NamesExistingFile(const std::string& path);
+
+// Which file `path` names now (links followed), so that two names of one file can be told;
+// nothing when it names none.
+std::optional<FileIdentity> FileNamedBy(const std::string& path);
 
 }  // namespace kestrune

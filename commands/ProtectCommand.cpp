@@ -1,11 +1,12 @@
 #include "ProtectCommand.h"
 
 #include "ChecksumFile.h"
-#include "ChecksumFileBelongs.h"
 #include "ChecksumRecord.h"
+#include "ChecksumWithProgress.h"
 #include "CommandEnd.h"
 #include "Errors.h"
-#include "FileChecksum.h"
+#include "FileIdentity.h"
+#include "FileStream.h"
 #include "InputChecks.h"
 #include "Messages.h"
 #include "PassNumber.h"
@@ -27,15 +28,34 @@ ChecksumResult NotComputed(FileCrcStatus status) {
   return ChecksumResult::Unavailable;
 }
 
+// The file held from its opening to its closing, and which file that was.
+struct Changed {
+  Result result;
+  FileIdentity file;
+};
+
+Changed ProtectAtPath(Interaction& interaction, const std::string& path, ProtectKey key) {
+  FileStream file = FileStream::OpenExclusive(path);
+  const Result result = ProtectOpenFile(file, key, [&] {
+    if (!interaction.MayBeginChange()) {
+      return false;
+    }
+    interaction.ReportStatus(std::string(captions::Protecting));
+    return true;
+  });
+  file.Close();
+  return {result, file.Id()};
+}
+
 // Writes the checksum file unless one is there that Kestrune did not write, or the path no
 // longer names the file just protected.
 ChecksumResult SaveChecksumFile(Interaction& interaction, const std::string& path,
-                                const std::string& text) {
+                                const FileIdentity& changed, const std::string& text) {
   const std::string checksum_file = ChecksumFileName(path);
   ChecksumResult left_alone = ChecksumResult::None;
   if (ReadChecksumRecord(path).kind == RecordKind::NotKestrunes) {
     left_alone = ChecksumResult::NotKestrunes;
-  } else if (!ChecksumFileBelongsTo(path, FileKind::Protected)) {
+  } else if (!StillNames(path, changed)) {
     left_alone = ChecksumResult::FileReplaced;
   }
   if (left_alone != ChecksumResult::None) {
@@ -49,7 +69,8 @@ ChecksumResult SaveChecksumFile(Interaction& interaction, const std::string& pat
 
 // The file is protected by now: a checksum file that cannot be read or written is reported
 // as such, with the protection, so that no report reads as if protecting had failed.
-ChecksumResult RecordChecksum(Interaction& interaction, const std::string& path) {
+ChecksumResult RecordChecksum(Interaction& interaction, const std::string& path,
+                              const FileIdentity& changed) {
   const FileChecksum checksum = ChecksumOfFile(path, interaction);
   if (checksum.status != FileCrcStatus::Done) {
     interaction.ShowMessage(std::string(messages::ChecksumUnavailable));
@@ -58,24 +79,10 @@ ChecksumResult RecordChecksum(Interaction& interaction, const std::string& path)
   const std::string text = ChecksumText(checksum.crc);
   interaction.ShowChecksum(text);
   try {
-    return SaveChecksumFile(interaction, path, text);
+    return SaveChecksumFile(interaction, path, changed, text);
   } catch (const KestruneError& error) {
     throw ChecksumFileNotWrittenError(path, error);
   }
-}
-
-Result ResultOf(ProtectOutcome changed) {
-  switch (changed) {
-    case ProtectOutcome::TooSmall:
-      return Result::TooSmall;
-    case ProtectOutcome::AlreadyProtected:
-      return Result::AlreadyProtected;
-    case ProtectOutcome::Stopped:
-      return Result::Stopped;
-    case ProtectOutcome::Protected:
-      break;
-  }
-  return Result::Done;
 }
 
 }  // namespace
@@ -85,19 +92,14 @@ Outcome Protect(const ProtectRequest& request, Interaction& interaction) {
   if (!input.pass_number) {
     return EndWith(interaction, Command::Protect, {input.result, {}, input.error});
   }
-  const ProtectOutcome changed = ProtectFile(request.path, ProtectKeyOf(*input.pass_number), [&] {
-    if (!interaction.MayBeginChange()) {
-      return false;
-    }
-    interaction.ReportStatus(std::string(captions::Protecting));
-    return true;
-  });
-  Outcome outcome{ResultOf(changed)};
+  const Changed changed =
+      ProtectAtPath(interaction, request.path, ProtectKeyOf(*input.pass_number));
+  Outcome outcome{changed.result};
   if (outcome.result != Result::Done) {
     return EndWith(interaction, Command::Protect, outcome);
   }
   if (request.record_checksum) {
-    outcome.checksum = RecordChecksum(interaction, request.path);
+    outcome.checksum = RecordChecksum(interaction, request.path, changed.file);
   }
   interaction.ReportStatus(std::string(captions::Protected));
   return EndWith(interaction, Command::Protect, outcome);

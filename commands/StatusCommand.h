@@ -1,9 +1,11 @@
+// `status`: what a file is, told without changing it.
 #pragma once
 
 #include <string>
 
 #include "FileState.h"
 #include "Interaction.h"
+#include "Layout.h"  // MinFileSize, below which a file is TooSmall
 #include "Outcome.h"
 
 namespace kestrune {

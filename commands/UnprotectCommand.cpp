@@ -2,14 +2,15 @@
 
 #include "ChecksumComparison.h"
 #include "ChecksumFile.h"
-#include "ChecksumFileBelongs.h"
 #include "ChecksumRecord.h"
 #include "CommandEnd.h"
 #include "Errors.h"
-#include "FileSystem.h"
+#include "FileIdentity.h"
+#include "FileStream.h"
 #include "InputChecks.h"
 #include "Messages.h"
 #include "PassNumber.h"
+#include "PathLookup.h"
 #include "UnprotectFile.h"
 
 namespace kestrune {
@@ -52,7 +53,7 @@ Outcome CheckAgainstChecksumFile(Interaction& interaction, const std::string& pa
 // file's; otherwise it is left alone, and that is said unless it was said already.
 // A checksum file that can no longer be read is left alone, as a failure to remove it would be.
 ChecksumResult RemoveChecksumFile(Interaction& interaction, const std::string& path,
-                                  ChecksumResult compared) {
+                                  const FileIdentity& changed, ChecksumResult compared) {
   RecordKind kind = RecordKind::None;
   try {
     kind = ReadChecksumRecord(path).kind;
@@ -64,8 +65,8 @@ ChecksumResult RemoveChecksumFile(Interaction& interaction, const std::string& p
   }
   ChecksumResult left_alone = ChecksumResult::NotKestrunes;
   if (kind == RecordKind::Kestrunes) {
-    if (ChecksumFileBelongsTo(path, FileKind::Released)) {
-      RemoveFileIfPossible(ChecksumFileName(path));
+    if (StillNames(path, changed)) {
+      RemoveIfPossible(ChecksumFileName(path));
       return compared;
     }
     left_alone = ChecksumResult::FileReplaced;
@@ -76,20 +77,25 @@ ChecksumResult RemoveChecksumFile(Interaction& interaction, const std::string& p
   return left_alone;
 }
 
-Result ResultOf(UnprotectOutcome changed) {
-  switch (changed) {
-    case UnprotectOutcome::TooSmall:
-      return Result::TooSmall;
-    case UnprotectOutcome::NotProtected:
-      return Result::NotProtected;
-    case UnprotectOutcome::Declined:
-      return Result::Declined;
-    case UnprotectOutcome::Stopped:
-      return Result::Stopped;
-    case UnprotectOutcome::Unprotected:
-      break;
-  }
-  return Result::Done;
+// The file held from its opening to its closing, and which file that was.
+struct Changed {
+  Result result;
+  FileIdentity file;
+};
+
+Changed UnprotectAtPath(Interaction& interaction, const std::string& path, ProtectKey key) {
+  FileStream file = FileStream::OpenExclusive(path);
+  const Result result = UnprotectOpenFile(
+      file, key, [&] { return Confirmed(interaction, messages::ConfirmUnprotect); },
+      [&] {
+        if (!interaction.MayBeginChange()) {
+          return false;
+        }
+        interaction.ReportStatus(std::string(captions::Unprotecting));
+        return true;
+      });
+  file.Close();
+  return {result, file.Id()};
 }
 
 }  // namespace
@@ -103,20 +109,13 @@ Outcome Unprotect(const UnprotectRequest& request, Interaction& interaction) {
   if (outcome.result != Result::Done) {
     return EndWith(interaction, Command::Unprotect, outcome);
   }
-  outcome.result = ResultOf(UnprotectFile(
-      request.path, ProtectKeyOf(*input.pass_number),
-      [&] { return Confirmed(interaction, messages::ConfirmUnprotect); },
-      [&] {
-        if (!interaction.MayBeginChange()) {
-          return false;
-        }
-        interaction.ReportStatus(std::string(captions::Unprotecting));
-        return true;
-      }));
+  const Changed changed =
+      UnprotectAtPath(interaction, request.path, ProtectKeyOf(*input.pass_number));
+  outcome.result = changed.result;
   if (outcome.result != Result::Done) {
     return EndWith(interaction, Command::Unprotect, outcome);
   }
-  outcome.checksum = RemoveChecksumFile(interaction, request.path, outcome.checksum);
+  outcome.checksum = RemoveChecksumFile(interaction, request.path, changed.file, outcome.checksum);
   interaction.ReportStatus(std::string(captions::Unprotected));
   return EndWith(interaction, Command::Unprotect, outcome);
 }

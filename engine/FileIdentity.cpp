@@ -1,16 +1,18 @@
 #include "FileIdentity.h"
 
+#include "FileSystem.h"
+
 namespace kestrune {
 
-std::optional<FileId> IdentityOf(const std::string& path) noexcept {
+std::optional<FileIdentity> IdentityOf(const std::string& path) noexcept {
   FileId id;
   if (IdOfPath(path, id)) {
     return std::nullopt;
   }
-  return id;
+  return FileIdentity(id.volume, id.index);
 }
 
-bool StillNames(const std::string& path, const FileId& id) noexcept {
+bool StillNames(const std::string& path, const FileIdentity& id) noexcept {
   return IdentityOf(path) == id;
 }
 

@@ -2,17 +2,30 @@
 // question or a checksum and must not act on another file that was moved onto it meanwhile.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "FileSystem.h"
-
 namespace kestrune {
 
+// Which file a name or an open file is, whatever names it has: the device and inode on Linux,
+// the volume serial number and file index on Windows.
+class FileIdentity {
+ public:
+  FileIdentity(std::uint64_t volume, std::uint64_t index) noexcept
+      : volume_(volume), index_(index) {}
+
+  bool operator==(const FileIdentity&) const = default;
+
+ private:
+  std::uint64_t volume_;
+  std::uint64_t index_;
+};
+
 // Which file `path` names now (links followed); nothing when it names none or cannot be asked.
-std::optional<FileId> IdentityOf(const std::string& path) noexcept;
+std::optional<FileIdentity> IdentityOf(const std::string& path) noexcept;
 
 // Whether `path` names the file `id` now; false when it names another file or none.
-bool StillNames(const std::string& path, const FileId& id) noexcept;
+bool StillNames(const std::string& path, const FileIdentity& id) noexcept;
 
 }  // namespace kestrune

@@ -3,9 +3,21 @@
 #include <algorithm>
 
 #include "Errors.h"
-#include "FileIdentity.h"
+#include "FileSystem.h"
 
 namespace kestrune {
+
+FileStream::FileStream(std::unique_ptr<NativeFile> file, std::string path, std::int64_t size,
+                       FileIdentity id) noexcept
+    : file_(std::move(file)), path_(std::move(path)), size_(size), id_(id) {}
+
+FileStream::FileStream(FileStream&&) noexcept = default;
+FileStream& FileStream::operator=(FileStream&&) noexcept = default;
+FileStream::~FileStream() = default;
+
+void FileStream::Close() noexcept {
+  file_->Close();
+}
 
 FileStream FileStream::OpenExclusive(const std::string& path) {
   std::error_code error;
@@ -21,19 +33,20 @@ FileStream FileStream::OpenExclusive(const std::string& path) {
   if (error) {
     throw FileOpenError(path, error);
   }
-  return FileStream(std::move(file), path, size, id);
+  return FileStream(std::make_unique<NativeFile>(std::move(file)), path, size,
+                    FileIdentity(id.volume, id.index));
 }
 
 std::size_t FileStream::Read(void* buffer, std::size_t count) {
   std::size_t done = 0;
-  last_error_ = file_.ReadAt(position_, buffer, count, done);
+  last_error_ = file_->ReadAt(position_, buffer, count, done);
   position_ += static_cast<std::int64_t>(done);
   return done;
 }
 
 std::size_t FileStream::Write(const void* buffer, std::size_t count) {
   std::size_t done = 0;
-  last_error_ = file_.WriteAt(position_, buffer, count, done);
+  last_error_ = file_->WriteAt(position_, buffer, count, done);
   if (done > 0) {
     unsynced_.emplace_back(position_, static_cast<std::int64_t>(done));
   }
@@ -43,32 +56,32 @@ std::size_t FileStream::Write(const void* buffer, std::size_t count) {
 }
 
 void FileStream::Truncate(std::int64_t size) {
-  if (const std::error_code error = file_.Truncate(size)) {
+  if (const std::error_code error = file_->Truncate(size)) {
     throw StreamWriteError(error);
   }
   size_ = size;
 }
 
 void FileStream::Sync() {
-  if (const std::error_code error = file_.Sync()) {
+  if (const std::error_code error = file_->Sync()) {
     throw StreamWriteError(error);
   }
   for (const auto& [offset, length] : unsynced_) {
-    file_.DropCachedRange(offset, length);
+    file_->DropCachedRange(offset, length);
   }
   unsynced_.clear();
 }
 
 std::int64_t FileStream::SizeOnDisk() {
   std::int64_t size = 0;
-  if (const std::error_code error = file_.Size(size)) {
+  if (const std::error_code error = file_->Size(size)) {
     throw StreamReadError(error);
   }
   return size;
 }
 
 bool FileStream::UnchangedByOthers() {
-  return file_.HeldAlone() && SizeOnDisk() == size_;
+  return file_->HeldAlone() && SizeOnDisk() == size_;
 }
 
 bool FileStream::StillAtItsName() {

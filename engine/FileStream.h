@@ -1,14 +1,17 @@
 // A Stream over a file held exclusively.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "FileSystem.h"
+#include "FileIdentity.h"
 #include "Stream.h"
 
 namespace kestrune {
+
+class NativeFile;
 
 // Owns one NativeFile. Non-copyable, movable; the destructor closes the file and never throws.
 // OpenExclusive throws FileOpenError (path made absolute, with the system's text); the Stream
@@ -19,11 +22,11 @@ class FileStream final : public Stream {
   // meanwhile: a file that another process, or another open in this one, has open fails.
   static FileStream OpenExclusive(const std::string& path);
 
-  FileStream(FileStream&&) noexcept = default;
-  FileStream& operator=(FileStream&&) noexcept = default;
+  FileStream(FileStream&&) noexcept;
+  FileStream& operator=(FileStream&&) noexcept;
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;
-  ~FileStream() override = default;
+  ~FileStream() override;
 
   std::int64_t Size() override { return size_; }
   std::int64_t Position() const override { return position_; }
@@ -41,20 +44,19 @@ class FileStream final : public Stream {
   std::string Name() const override { return path_; }
 
   // Which file was opened, whatever its name is now.
-  const FileId& Id() const noexcept { return id_; }
+  const FileIdentity& Id() const noexcept { return id_; }
 
   // Releases the file. Errors are not reported: whatever mattered was made durable by Sync.
-  void Close() noexcept { file_.Close(); }
-  bool IsOpen() const noexcept { return file_.IsOpen(); }
+  void Close() noexcept;
 
  private:
-  FileStream(NativeFile file, std::string path, std::int64_t size, FileId id) noexcept
-      : file_(std::move(file)), path_(std::move(path)), size_(size), id_(id) {}
+  FileStream(std::unique_ptr<NativeFile> file, std::string path, std::int64_t size,
+             FileIdentity id) noexcept;
 
-  NativeFile file_;
+  std::unique_ptr<NativeFile> file_;  // the system's handle stays below the engine's interface
   std::string path_;
   std::int64_t size_;
-  FileId id_;
+  FileIdentity id_;
   std::int64_t position_ = 0;
   std::error_code last_error_;
   std::vector<std::pair<std::int64_t, std::int64_t>> unsynced_;  // offset and length

@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 #include "DroppedFiles.h"
-#include "Errors.h"
+#include "FailureReport.h"
 #include "HelpText.h"
 #include "PastedPath.h"
 #include "PathQuery.h"
@@ -150,7 +150,7 @@ void TForm1::RunGuarded(Handler handler) noexcept {
   try {
     handler();
   } catch (const std::exception& error) {
-    dialogs_.ShowErrorReport(this, QString::fromUtf8(ErrorReportText(error)));
+    dialogs_.ShowErrorReport(this, QString::fromUtf8(ReportFailure(error).text));
   }
   handler_running_ = false;
 }

@@ -5,7 +5,7 @@
 #include "AppIdentity.h"
 #include "ApplicationTitle.h"
 #include "CommandLine.h"
-#include "FileSystem.h"
+#include "ProgramStart.h"
 #include "FolderOpener.h"
 #include "NoSettings.h"
 #include "QtDialogs.h"
@@ -32,7 +32,7 @@ int Answer(const kestrune::CommandLine& command_line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  kestrune::PrepareProcessForChanges();
+  kestrune::PrepareForCommands();
   QStringList arguments;
   for (int i = 0; i < argc; ++i) {
     arguments << QString::fromLocal8Bit(argv[i]);

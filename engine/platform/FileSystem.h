@@ -1,5 +1,5 @@
 // The system boundary: the native file handle and the few file-system calls the engine makes.
-// One source per system implements it (FileSystemPosix.cpp, FileSystemWin32.cpp); nothing
+// One source per system implements it (FileSystemLinux.cpp, FileSystemWin32.cpp); nothing
 // else in the program calls the operating system for files.
 //
 // Paths are UTF-8 text (std::string) everywhere in the program; the Win32 source converts them

@@ -1,4 +1,4 @@
-// Shared by the POSIX sources of the platform layer; not for use above it.
+// Shared by the Linux sources of the platform layer; not for use above it.
 #pragma once
 
 #include <csignal>

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <sstream>
 
+#include "FileChanges.h"
 #include "ChildProcess.h"
 #include "Errors.h"
 #include "FaultyStream.h"
@@ -185,7 +186,7 @@ TEST_P(WhileTheConfirmationIsOpen, AnotherProgramIsNoticedAndNothingIsWritten) {
     const ByteVector before = ReadFile(path_);
     double seconds = 0;
     std::string report;
-    UnprotectOutcome outcome{};
+    Result outcome{};
     try {
       outcome = UnprotectFile(
           path_, kKey,
@@ -208,7 +209,7 @@ TEST_P(WhileTheConfirmationIsOpen, AnotherProgramIsNoticedAndNothingIsWritten) {
       findings.Expect(now == AfterIntrusion(before, c.intrusion),
                       "the file is not as the other program left it");
     } else {
-      findings.Expect(report.empty() && outcome == UnprotectOutcome::Unprotected,
+      findings.Expect(report.empty() && outcome == Result::Done,
                       "report: " + report);
     }
     return findings.Text();
@@ -540,7 +541,7 @@ TEST(ConcurrentAccess, FileThatAnotherProgramHasOpenIsRefusedAsInUse) {
     }
   }
   EXPECT_EQ(ReadFile(path), data);
-  EXPECT_EQ(ProtectFile(path, kKey, [] { return true; }), ProtectOutcome::Protected);
+  EXPECT_EQ(ProtectFile(path, kKey, [] { return true; }), Result::Done);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "FileChanges.h"
 #include "ChildProcess.h"
 #include "Errors.h"
 #include "ProtectFile.h"

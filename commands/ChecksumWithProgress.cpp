@@ -1,4 +1,4 @@
-#include "FileChecksum.h"
+#include "ChecksumWithProgress.h"
 
 #include "LastFileCrc.h"
 

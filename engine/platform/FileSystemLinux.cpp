@@ -1,4 +1,4 @@
-// FileSystem.h over POSIX and Linux calls.
+// FileSystem.h over Linux's calls: leases, locks and positioned reads and writes.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>

@@ -1,8 +1,4 @@
-#include "FilesRun.h"
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
+#include "Batch.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +13,7 @@
 
 #include "FileRun.h"
 #include "Output.h"
+#include "PathQuery.h"
 
 namespace kestrune::cli {
 namespace {
@@ -54,35 +51,28 @@ void Print(const FileReport& report, Interrupts& interrupts) {
 }
 
 // When a question may be asked, a file's line comes before the next file's question.
-std::size_t RunOneByOne(const FileRunSettings& settings, const std::vector<std::string>& files) {
-  std::size_t done = 0;
+BatchRun RunOneByOne(const FileRunSettings& settings, const std::vector<std::string>& files) {
+  BatchRun run;
   for (const std::string& file : files) {
     const Interrupts::Busy busy(settings.interrupts);
     if (settings.interrupts.Arrived()) {
       break;
     }
     const FileReport report = RunOnFile(settings, file);
-    done += report.done ? 1 : 0;
+    run.Count(report);
     Print(report, settings.interrupts);
   }
-  return done;
+  return run;
 }
 
-// What tells whether two names are one file: its device and inode where they can be had
-// (Windows' stat has no inode), and the name as given.
+// What tells whether two names are one file: the file they name, and the name as given.
 struct FileKey {
   std::string path;
-  std::optional<std::pair<std::uint64_t, std::uint64_t>> id;
+  std::optional<FileIdentity> id;
 };
 
 FileKey KeyOf(const std::string& path) {
-#ifndef _WIN32
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) {
-    return {path, std::pair<std::uint64_t, std::uint64_t>(info.st_dev, info.st_ino)};
-  }
-#endif
-  return {path, std::nullopt};
+  return {path, FileNamedBy(path)};
 }
 
 bool SameFile(const FileKey& a, const FileKey& b) {
@@ -97,18 +87,17 @@ class Dispatch {
     std::transform(files.begin(), files.end(), std::back_inserter(keys_), KeyOf);
   }
 
-  // Runs the workers over the files and prints the reports in order as they come; how many
-  // files were done.
-  std::size_t Run() {
+  // Runs the workers over the files and prints the reports in order as they come.
+  BatchRun Run() {
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < workers_; ++i) {
       threads.emplace_back([this] { Work(); });
     }
-    const std::size_t done = PrintInOrder();
+    const BatchRun run = PrintInOrder();
     for (auto& thread : threads) {
       thread.join();
     }
-    return done;
+    return run;
   }
 
  private:
@@ -149,8 +138,8 @@ class Dispatch {
     }
   }
 
-  std::size_t PrintInOrder() {
-    std::size_t done = 0;
+  BatchRun PrintInOrder() {
+    BatchRun run;
     std::unique_lock<std::mutex> lock(mutex_);
     while (printed_ < files_.size()) {
       if (reports_[printed_]) {
@@ -158,7 +147,7 @@ class Dispatch {
         reports_[printed_].reset();
         Print(report, settings_.interrupts);
         ++printed_;
-        done += report.done ? 1 : 0;
+        run.Count(report);
         changed_.notify_all();
       } else if (finished_workers_ == workers_) {
         break;  // stopped before this file
@@ -166,7 +155,7 @@ class Dispatch {
         changed_.wait_for(lock, std::chrono::milliseconds(50));
       }
     }
-    return done;
+    return run;
   }
 
   const FileRunSettings& settings_;
@@ -184,7 +173,7 @@ class Dispatch {
 
 }  // namespace
 
-FilesRun RunFiles(const Arguments& arguments, const std::string& pass, Terminal* terminal,
+BatchRun RunBatch(const Arguments& arguments, const std::string& pass, Terminal* terminal,
                   Interrupts& interrupts) {
   // One progress line on the terminal serves one checksum at a time: where one may be drawn,
   // the files take turns too.
@@ -192,9 +181,9 @@ FilesRun RunFiles(const Arguments& arguments, const std::string& pass, Terminal*
   const bool one_by_one = MayAsk(arguments, terminal) || progress || arguments.files.size() == 1;
   const FileRunSettings settings{arguments, pass, terminal, interrupts, progress};
   if (one_by_one) {
-    return {RunOneByOne(settings, arguments.files)};
+    return RunOneByOne(settings, arguments.files);
   }
-  return {Dispatch(settings, arguments.files, std::min(kWorkers, arguments.files.size())).Run()};
+  return Dispatch(settings, arguments.files, std::min(kWorkers, arguments.files.size())).Run();
 }
 
 }  // namespace kestrune::cli

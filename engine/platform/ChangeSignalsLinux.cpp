@@ -1,4 +1,4 @@
-// PrepareProcessForChanges and ChangeInProgress over POSIX signals. A signal goes to any
+// PrepareProcessForChanges and ChangeInProgress over Linux's signals. A signal goes to any
 // thread that does not block it, so what holds it is process-wide: handlers that, while a
 // change is under way, note the signal for later, and otherwise let its default action happen
 // at once. Only async-signal-safe calls and lock-free atomics in the handlers.

@@ -103,7 +103,7 @@ long Interrupts::ReadSome(int fd, char* data, std::size_t size) {
   }
 }
 
-// On POSIX the held signals never end the program: there is nothing to wait for.
+// On Linux the held signals never end the program: there is nothing to wait for.
 Interrupts::Busy::Busy(Interrupts& interrupts) : interrupts_(interrupts) {}
 
 Interrupts::Busy::~Busy() = default;

@@ -1,0 +1,12 @@
+#include "FailureReport.h"
+
+#include "Errors.h"
+
+namespace kestrune {
+
+FailureReport ReportFailure(const std::exception& error) {
+  const auto* own = dynamic_cast<const KestruneError*>(&error);
+  return {ErrorReportText(error), own != nullptr && own->fate() == FileFate::MayBeDamaged};
+}
+
+}  // namespace kestrune
