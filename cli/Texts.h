@@ -33,8 +33,9 @@ inline constexpr std::string_view HelpDetails =
     "and status cannot compare it with its FILE.crc.\n"
     "\n"
     "Exit status: 0 every file was done; 1 a file was skipped, refused or failed;\n"
-    "2 usage error or unusable pass; 130 interrupted, stopped at a question or standard\n"
-    "output gone (the files being changed are finished).\n";
+    "2 usage error or unusable pass; 3 a file's change failed and could not be wholly\n"
+    "put back: restore it from your copy; 130 interrupted, stopped at a question or\n"
+    "standard output gone (the files being changed are finished).\n";
 
 inline constexpr std::string_view ProtectAbout =
     "Scrambles the first and the last 1024 bytes of each FILE with the pass and marks it\n"
