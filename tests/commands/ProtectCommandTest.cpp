@@ -8,6 +8,7 @@
 #include "Errors.h"
 #include "FileSystem.h"
 #include "LastFileCrc.h"
+#include "Layout.h"
 #include "LockHolder.h"
 #include "RecordingWindow.h"
 #include "TempDir.h"
@@ -268,27 +269,34 @@ class MovingWindow final : public Interaction {
   std::string to_;
 };
 
+// Whether the file moved onto the name is protected too (so that its trailer alone could not
+// tell it from the file just protected) or not, and whether a checksum file was there before.
 TEST(ProtectCommandChecksumFile, IsLeftAloneWhenThePathNamesAnotherFileByThen) {
   TempDir dir;
   const std::string path = dir.Path("data.bin");
-  WriteFile(path, PatternBytes(3000));
-  WriteFile(dir.Path("other.bin"), PatternBytes(3000, 9));
-  for (const bool old_checksum_file : {false, true}) {
-    if (old_checksum_file) {
+  for (const bool other_protected : {false, true}) {
+    for (const bool old_checksum_file : {false, true}) {
+      ByteVector other = PatternBytes(3000, 9);
+      if (other_protected) {
+        other.insert(other.end(), ProtectedMarker.begin(), ProtectedMarker.end());
+      }
       WriteFile(path, PatternBytes(3000));
-      WriteFile(dir.Path("other.bin"), PatternBytes(3000, 9));
-      WriteText(path + ".crc", "12345\r\n");
-    }
-    MovingWindow window(dir.Path("other.bin"), path);
-    const Outcome outcome = Protect({path, "3", true}, window);
-    EXPECT_EQ(outcome, (Outcome{Result::Done, ChecksumResult::FileReplaced}));
-    EXPECT_EQ(window.messages, (Texts{path + ".crc left alone: the path no longer names the file "
-                                             "that was changed",
-                                      "encrypt done,good luck today"}));
-    EXPECT_EQ(ReadFile(path), PatternBytes(3000, 9));
-    EXPECT_EQ(std::filesystem::exists(path + ".crc"), old_checksum_file);
-    if (old_checksum_file) {
-      EXPECT_EQ(ReadText(path + ".crc"), "12345\r\n");
+      WriteFile(dir.Path("other.bin"), other);
+      std::filesystem::remove(FsPath(path + ".crc"));
+      if (old_checksum_file) {
+        WriteText(path + ".crc", "12345\r\n");
+      }
+      MovingWindow window(dir.Path("other.bin"), path);
+      const Outcome outcome = Protect({path, "3", true}, window);
+      EXPECT_EQ(outcome, (Outcome{Result::Done, ChecksumResult::FileReplaced}));
+      EXPECT_EQ(window.messages, (Texts{path + ".crc left alone: the path no longer names the "
+                                               "file that was changed",
+                                        "encrypt done,good luck today"}));
+      EXPECT_EQ(ReadFile(path), other);
+      EXPECT_EQ(std::filesystem::exists(FsPath(path + ".crc")), old_checksum_file);
+      if (old_checksum_file) {
+        EXPECT_EQ(ReadText(path + ".crc"), "12345\r\n");
+      }
     }
   }
 }
