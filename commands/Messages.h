@@ -1,4 +1,5 @@
-// What the commands say to the user, word for word.
+// What the commands say to the user. These texts are the program's own, odd spelling
+// included: users and their scripts know them as they are, so none may be corrected.
 #pragma once
 
 #include <string_view>

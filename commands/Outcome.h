@@ -48,8 +48,8 @@ struct Outcome {
 
 enum class Command { Protect, Unprotect };
 
-// The message that the window shows when a command ends so, word for word; nothing for the
-// ends that the window passes over in silence.
+// The message (Messages.h) that the window shows when a command ends so; nothing for the ends
+// that the window passes over in silence.
 std::optional<std::string_view> ClosingMessage(Command command, Result result);
 
 // What the command tells of the checksum file beyond the window's own messages, in plain words

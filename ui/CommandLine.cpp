@@ -47,13 +47,13 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
 
   CommandLine line;
   if (!parser.parse(arguments)) {
-    line.action = CommandLine::Action::kRefuse;
+    line.action = CommandLine::Action::Refuse;
     line.text = QStringLiteral("kestrune: %1\n%2\n").arg(parser.errorText(), kUsage);
   } else if (parser.isSet(help)) {
-    line.action = CommandLine::Action::kPrintHelp;
+    line.action = CommandLine::Action::PrintHelp;
     line.text = ShellHelp();
   } else if (parser.isSet(version)) {
-    line.action = CommandLine::Action::kPrintVersion;
+    line.action = CommandLine::Action::PrintVersion;
     line.text = look::ProductCaption + QLatin1Char('\n');
   } else {
     for (const QString& name : parser.positionalArguments()) {

@@ -8,12 +8,12 @@ namespace kestrune {
 
 struct CommandLine {
   enum class Action {
-    kOpenWindow,  // the window, with `files` in it as if dropped (none: as it always starts)
-    kPrintHelp,   // `text` to standard output, success
-    kPrintVersion,
-    kRefuse,  // `text` to standard error, exit code kUsageExitCode
+    OpenWindow,  // the window, with `files` in it as if dropped (none: as it always starts)
+    PrintHelp,   // `text` to standard output, success
+    PrintVersion,
+    Refuse,  // `text` to standard error, exit code kUsageExitCode
   };
-  Action action = Action::kOpenWindow;
+  Action action = Action::OpenWindow;
   QStringList files;  // full names, as a drop gives them
   QString text;
 };
@@ -27,7 +27,7 @@ CommandLine ParseCommandLine(const QStringList& arguments);
 
 // What can be answered before QApplication exists, which cannot start without a display:
 // --help, --version and unknown long options, read from the program's own arguments (the name
-// first). kOpenWindow, with no files, when the window is to start. Single-dash options are
+// first). OpenWindow, with no files, when the window is to start. Single-dash options are
 // left to Qt.
 CommandLine ParseBeforeQt(const QStringList& arguments);
 

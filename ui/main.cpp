@@ -5,9 +5,9 @@
 #include "AppIdentity.h"
 #include "ApplicationTitle.h"
 #include "CommandLine.h"
-#include "ProgramStart.h"
 #include "FolderOpener.h"
 #include "NoSettings.h"
+#include "ProgramStart.h"
 #include "QtDialogs.h"
 #include "Unit1.h"
 
@@ -16,14 +16,14 @@ namespace {
 // The exit code when the command line is answered without the window, or -1 to go on.
 int Answer(const kestrune::CommandLine& command_line) {
   switch (command_line.action) {
-    case kestrune::CommandLine::Action::kPrintHelp:
-    case kestrune::CommandLine::Action::kPrintVersion:
+    case kestrune::CommandLine::Action::PrintHelp:
+    case kestrune::CommandLine::Action::PrintVersion:
       std::fputs(qPrintable(command_line.text), stdout);
       return 0;
-    case kestrune::CommandLine::Action::kRefuse:
+    case kestrune::CommandLine::Action::Refuse:
       std::fputs(qPrintable(command_line.text), stderr);
       return kestrune::kUsageExitCode;
-    case kestrune::CommandLine::Action::kOpenWindow:
+    case kestrune::CommandLine::Action::OpenWindow:
       break;
   }
   return -1;

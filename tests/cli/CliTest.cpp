@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "ChildProcess.h"
+#include "FileImages.h"
 #include "FileSystem.h"
 #include "LockHolder.h"
 #include "PipedProcess.h"
@@ -42,11 +43,6 @@ std::vector<std::string> ShellArguments(const std::string& redirection,
   std::vector<std::string> words = {"-c", "exec \"$0\" \"$@\" " + redirection, kCli};
   words.insert(words.end(), arguments.begin(), arguments.end());
   return words;
-}
-
-ByteVector WithMarker(ByteVector bytes, const std::string& marker) {
-  bytes.insert(bytes.end(), marker.begin(), marker.end());
-  return bytes;
 }
 
 std::size_t CountOf(const std::string& text, const std::string& part) {
@@ -731,7 +727,8 @@ ByteVector ProtectedByTheWindow(const ByteVector& data, const std::string& pass)
   return ReadFile(dir.Path("window.bin"));
 }
 
-std::string Quoted(const std::string& path) {
+// The path as a shell takes it, between single quotes.
+std::string ShellQuoted(const std::string& path) {
   return "'" + path + "'";
 }
 
@@ -755,8 +752,8 @@ TEST_P(PassFiles, HoldThePassAsTheWindowTakesIt) {
   WriteFile(dir.Path("a.bin"), data);
   WriteText(dir.Path("pass"), GetParam().bytes);
   const ProcessResult result = RunProcess(
-      "/bin/sh", {"-c", "exec 3<" + Quoted(dir.Path("pass")) + "; \"$0\" \"$@\"; cat <&3", kCli,
-                  "protect", "--pass-fd", "3", dir.Path("a.bin")});
+      "/bin/sh", {"-c", "exec 3<" + ShellQuoted(dir.Path("pass")) + "; \"$0\" \"$@\"; cat <&3",
+                  kCli, "protect", "--pass-fd", "3", dir.Path("a.bin")});
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out, dir.Path("a.bin") + ": protected\nthe rest\n");
   EXPECT_EQ(ReadFile(dir.Path("a.bin")), ProtectedByTheWindow(data, "1234"));
@@ -892,7 +889,7 @@ TEST_P(InterruptBeforeWrite, LeavesTheFilesAsTheyWere) {
   WriteText(dir.Path("pass"), "77\n");
   const std::string marker = dir.Path("paused");
   const std::vector<std::string> shell =
-      PreloadedShellArguments("3<" + Quoted(dir.Path("pass")), arguments);
+      PreloadedShellArguments("3<" + ShellQuoted(dir.Path("pass")), arguments);
   ProcessResult result;
   std::string said;
   if (c.on_terminal) {
@@ -1050,7 +1047,7 @@ TEST(CliTerminal, ProgressIsRedrawnAtMostTenTimesASecond) {
   const auto start = std::chrono::steady_clock::now();
   TerminalProcess cli(
       "/bin/sh",
-      ShellArguments("3<" + Quoted(dir.Path("pass")),
+      ShellArguments("3<" + ShellQuoted(dir.Path("pass")),
                      {"protect", "--checksum", "--pass-fd", "3", dir.Path("big.bin")}),
       options);
   EXPECT_EQ(cli.Wait().exit_code, 0);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "FileImages.h"
 #include "Layout.h"
 #include "MemoryStream.h"
 #include "Process.h"
@@ -17,19 +18,11 @@ namespace {
 const std::string kCli = KESTRUNE_CLI;
 constexpr ProtectKey kKey = 77;
 
-ByteVector Released(const ByteVector& data) {
-  ByteVector bytes = data;
-  bytes.insert(bytes.end(), ReleasedMarker.begin(), ReleasedMarker.end());
-  return bytes;
-}
-
 // The released file with only its head block scrambled: the first write of Protect done, the
 // rest never made, and the head not put back.
 ByteVector HeadScrambled(const ByteVector& released) {
-  MemoryStream stream(released);
-  ProtectStream(stream, kKey);
   ByteVector bytes = released;
-  std::copy_n(stream.bytes().begin(), BlockSize, bytes.begin());
+  std::copy_n(ProtectedForm(released, kKey).begin(), BlockSize, bytes.begin());
   return bytes;
 }
 
@@ -55,7 +48,7 @@ TEST_P(FailingDisk, LineAndStatusSayWhatTheDiskHolds) {
   TempDir dir;
   const std::string folder = std::filesystem::canonical(dir.root()).string();
   const std::string file = folder + "/film é.avi";
-  const ByteVector released = Released(PatternBytes(5000, 9));
+  const ByteVector released = WithMarker(PatternBytes(5000, 9), ReleasedMarker);
   WriteFile(file, released);
   ProcessOptions options;
   options.input = "77\n";

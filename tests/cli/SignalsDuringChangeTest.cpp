@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "FileImages.h"
 #include "Layout.h"
 #include "MemoryStream.h"
 #include "Process.h"
@@ -23,12 +24,6 @@ namespace {
 
 const std::string kCli = KESTRUNE_CLI;
 constexpr ProtectKey kKey = 77;
-
-ByteVector ProtectedForm(const ByteVector& data) {
-  MemoryStream stream(data);
-  ProtectStream(stream, kKey);
-  return stream.bytes();
-}
 
 bool WaitForFile(const std::string& path) {
   for (int i = 0; i < 1000 && !std::filesystem::exists(path); ++i) {
@@ -84,7 +79,7 @@ TEST_P(SignalDuringChange, IsHeldUntilTheChangesAreWhole) {
   int protected_files = 0;
   for (std::size_t i = 3; i < arguments.size(); ++i) {
     const ByteVector now = ReadFile(arguments[i]);
-    const bool changed = now == ProtectedForm(data);
+    const bool changed = now == ProtectedForm(data, kKey);
     EXPECT_TRUE(changed || now == data) << arguments[i] << " is torn";
     protected_files += changed ? 1 : 0;
     protected_lines += changed ? arguments[i] + ": protected\n" : "";
@@ -135,7 +130,8 @@ TEST(FileSizeLimit, FailedWriteIsPutBackAndTheRunGoesOn) {
   EXPECT_EQ(result.err, released +
                             ": error: Stream write error: File too large. What was written has "
                             "been put back.\n");
-  EXPECT_TRUE(ReadFile(small) == ProtectedForm(small_data)) << "the small file is not protected";
+  EXPECT_TRUE(ReadFile(small) == ProtectedForm(small_data, kKey))
+      << "the small file is not protected";
   EXPECT_EQ(result.out, small + ": protected\n");
 }
 

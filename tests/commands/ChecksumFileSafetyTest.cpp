@@ -15,6 +15,7 @@
 
 #include "ChildProcess.h"
 #include "Errors.h"
+#include "FileImages.h"
 #include "FileSystem.h"
 #include "RecordingWindow.h"
 #include "StatusCommand.h"
@@ -32,12 +33,6 @@ const std::string kNotes = "my notes, kept for years\n";
 // checksum file can only be rewritten in place.
 std::string LongName() {
   return std::string(240, 'n');
-}
-
-ByteVector WithProtectMarker(ByteVector data) {
-  const std::string marker = "protect";
-  data.insert(data.end(), marker.begin(), marker.end());
-  return data;
 }
 
 void GiveToNobody(const std::string& path) {
@@ -323,7 +318,7 @@ TEST(PathsThatNameNoFileToChange, FileInAFolderThatCannotBeSearchedIsPermissionD
   const std::string folder = dir.Path("locked");
   std::filesystem::create_directory(folder);
   const std::string path = folder + "/data.bin";
-  const ByteVector data = WithProtectMarker(PatternBytes(3000));
+  const ByteVector data = WithMarker(PatternBytes(3000), ProtectedMarker);
   WriteFile(path, data);
   ::chmod(dir.root().c_str(), 0755);
   GiveToNobody(folder);

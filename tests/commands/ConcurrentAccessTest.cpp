@@ -17,10 +17,11 @@
 #include <chrono>
 #include <sstream>
 
-#include "FileChanges.h"
 #include "ChildProcess.h"
 #include "Errors.h"
 #include "FaultyStream.h"
+#include "FileChanges.h"
+#include "FileImages.h"
 #include "FileStream.h"
 #include "Layout.h"
 #include "LockHolder.h"
@@ -88,12 +89,6 @@ ByteVector AfterIntrusion(ByteVector bytes, Intrusion intrusion) {
       break;
   }
   return bytes;
-}
-
-ByteVector ProtectedForm(const ByteVector& data) {
-  MemoryStream stream(data);
-  ProtectStream(stream, kKey);
-  return stream.bytes();
 }
 
 // Runs the intrusion in a second process to its end; the seconds it took.
@@ -166,7 +161,7 @@ void PrintTo(const QuestionCase& c, std::ostream* out) {
 class WhileTheConfirmationIsOpen : public ::testing::TestWithParam<QuestionCase> {
  protected:
   WhileTheConfirmationIsOpen() : path_(dir_.Path("film.avi")) {
-    WriteFile(path_, ProtectedForm(PatternBytes(5000, 9)));
+    WriteFile(path_, ProtectedForm(PatternBytes(5000, 9), kKey));
     ::chmod(path_.c_str(), 0666);
   }
   void SetUp() override {
@@ -209,8 +204,7 @@ TEST_P(WhileTheConfirmationIsOpen, AnotherProgramIsNoticedAndNothingIsWritten) {
       findings.Expect(now == AfterIntrusion(before, c.intrusion),
                       "the file is not as the other program left it");
     } else {
-      findings.Expect(report.empty() && outcome == Result::Done,
-                      "report: " + report);
+      findings.Expect(report.empty() && outcome == Result::Done, "report: " + report);
     }
     return findings.Text();
   });
@@ -277,11 +271,6 @@ TEST_P(ConcurrentAccess, AppendBeforeTheFirstWriteIsNoticedAndNothingIsWritten) 
             "");
 }
 
-ByteVector WithTrailer(ByteVector bytes) {
-  bytes.insert(bytes.end(), ProtectedMarker.begin(), ProtectedMarker.end());
-  return bytes;
-}
-
 struct WritingCase {
   const char* name;
   Command command;  // Protect grows the file by its trailer; Unprotect keeps its length
@@ -314,7 +303,7 @@ TEST_P(WhileWriting, AnotherProgramsChangeStaysAndTheReportSaysWhatWasPutBack) {
   const WritingCase& c = std::get<WritingCase>(GetParam());
   const As as = std::get<As>(GetParam());
   const ByteVector data = PatternBytes(4000, 6);
-  const ByteVector before = c.command == Command::Protect ? data : ProtectedForm(data);
+  const ByteVector before = c.command == Command::Protect ? data : ProtectedForm(data, kKey);
   const std::string path = dir_.Path("data.bin");
   WriteFile(path, before);
   ::chmod(path.c_str(), 0666);
@@ -367,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
             // The new trailer cannot go without the bytes that follow it.
             WritingCase{"ProtectThenAppend", Command::Protect, Intrusion::Append, false,
                         [](const ByteVector& b) {
-                          return AfterIntrusion(WithTrailer(b), Intrusion::Append);
+                          return AfterIntrusion(WithMarker(b, ProtectedMarker), Intrusion::Append);
                         }},
             // It cut exactly the new trailer.
             WritingCase{"ProtectThenTruncate", Command::Protect, Intrusion::Truncate, true,
@@ -442,7 +431,7 @@ bool OnlyAppendedChunks(const ByteVector& bytes, std::size_t from) {
 bool WhollyProtectedWithChunks(const ByteVector& data, const ByteVector& now) {
   ByteVector found = data;
   while (found.size() + 7 <= now.size()) {
-    const ByteVector protected_file = ProtectedForm(found);
+    const ByteVector protected_file = ProtectedForm(found, kKey);
     if (std::equal(protected_file.begin(), protected_file.end(), now.begin())) {
       return OnlyAppendedChunks(now, protected_file.size());
     }

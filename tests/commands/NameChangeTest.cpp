@@ -13,6 +13,7 @@
 #include "ChildProcess.h"
 #include "Errors.h"
 #include "FaultyStream.h"
+#include "FileImages.h"
 #include "FileStream.h"
 #include "MemoryStream.h"
 #include "Scrambler.h"
@@ -23,12 +24,6 @@ namespace kestrune::testing {
 namespace {
 
 constexpr ProtectKey kKey = 91;
-
-ByteVector ProtectedForm(const ByteVector& data) {
-  MemoryStream stream(data);
-  ProtectStream(stream, kKey);
-  return stream.bytes();
-}
 
 enum class When { WhileAsking, WhileWriting };
 enum class Rename { MoveAway, Replace };
@@ -51,8 +46,8 @@ class NameChange : public ::testing::TestWithParam<NameCase> {
       : path_(dir_.Path("film é 日本.avi")),
         kept_(dir_.Path("kept.avi")),
         other_(dir_.Path("other.avi")),
-        before_(ProtectedForm(PatternBytes(6000, 31))),
-        others_(ProtectedForm(PatternBytes(4000, 32))) {
+        before_(ProtectedForm(PatternBytes(6000, 31), kKey)),
+        others_(ProtectedForm(PatternBytes(4000, 32), kKey)) {
     WriteFile(path_, before_);
     std::filesystem::create_hard_link(path_, kept_);  // the opened file, whatever its name
     WriteFile(other_, others_);

@@ -14,10 +14,6 @@
 namespace kestrune::testing {
 namespace {
 
-std::string Quoted(const std::string& path) {
-  return "\"" + path + "\"";
-}
-
 TEST(FileStream, RefusesWhatIsNotAnExistingRegularFile) {
   TempDir dir;
   const std::string fifo = dir.Path("fifo");

@@ -14,14 +14,6 @@
 namespace kestrune::testing {
 namespace {
 
-std::string Quoted(const std::string& path) {
-  // Appended, not "\"" + ...: GCC 12 at -O3 warns wrongly (-Wrestrict) on that.
-  std::string quoted(1, '"');
-  quoted += DisplayPath(path);
-  quoted += '"';
-  return quoted;
-}
-
 TEST(FileStream, SecondProcessHoldingTheLockMakesOpenFail) {
   TempDir dir;
   const std::string path = dir.Path("locked.bin");

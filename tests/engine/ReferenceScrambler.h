@@ -1,5 +1,6 @@
-// The scrambler as first described, one byte at a time in place, on a whole file image.
-// Written apart from the engine so that the engine's in-memory blocks are checked against it.
+// The scrambler the slow way: a read, a step back and a write for every byte, in place, on a
+// whole file image. Written apart from the engine, so that the engine's blocks, transformed in
+// memory and written in one piece, are checked against it byte for byte.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+#include "FileImages.h"
 #include "Scrambler.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,6 @@ namespace {
 
 const std::string kProtect = "protect";
 const std::string kNoprote = "noprote";
-
-ByteVector WithSuffix(ByteVector bytes, const std::string& suffix) {
-  bytes.insert(bytes.end(), suffix.begin(), suffix.end());
-  return bytes;
-}
 
 std::string TailText(const ByteVector& bytes, std::size_t count) {
   return std::string(bytes.end() - static_cast<std::ptrdiff_t>(count), bytes.end());
@@ -89,7 +85,7 @@ class ScramblerRoundTrip : public ScramblerTest,
 TEST_P(ScramblerRoundTrip, MatchesByteByByteReferenceAndRestoresData) {
   const RoundTripCase& c = GetParam();
   ByteVector data = PatternBytes(c.size - c.data_ending.size(), c.key);
-  data = WithSuffix(data, c.data_ending);
+  data = WithMarker(data, c.data_ending);
   const std::string path = Make(data);
 
   Protect(path, c.key);
@@ -118,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScramblerRoundTrip,
 
 TEST_F(ScramblerTest, ProtectingReleasedFileKeepsLengthAndReplacesTrailer) {
   const ByteVector data = PatternBytes(4000);
-  const ByteVector released = WithSuffix(data, kNoprote);
+  const ByteVector released = WithMarker(data, kNoprote);
   const std::string path = Make(released);
   Protect(path, 99);
   const ByteVector out = ReadFile(path);
@@ -182,7 +178,7 @@ TEST_F(ScramblerTest, TouchesOnlyHeadTailAndTrailerOfLargeSparseFile) {
   ByteVector tail(1031);
   file.Seek(kSize - 1024);
   file.ReadBuffer(tail.data(), tail.size());
-  EXPECT_EQ(WithSuffix(ByteVector(1024, 0), kProtect), tail);
+  EXPECT_EQ(WithMarker(ByteVector(1024, 0), kProtect), tail);
 }
 
 TEST_F(ScramblerTest, LeavesPositionAfterTailBlock) {
@@ -217,7 +213,7 @@ class ScramblerFaults : public ScramblerTest, public ::testing::WithParamInterfa
 // Three writes (trailer, tail, head) and one sync: every one of them may fail.
 TEST_P(ScramblerFaults, FailedWriteLeavesFileAsItWas) {
   const FaultCase& c = GetParam();
-  const ByteVector before = WithSuffix(PatternBytes(4096), c.data_ending);
+  const ByteVector before = WithMarker(PatternBytes(4096), c.data_ending);
   const std::string path = Make(before);
   {
     FileStream file = FileStream::OpenExclusive(path);

@@ -44,34 +44,34 @@ class CommandLineTest : public QObject {
     QTest::addColumn<Action>("action");
     QTest::addColumn<QStringList>("files");  // relative to the current folder
     QTest::addColumn<QString>("text");       // what the text must hold
-    QTest::newRow("nothing") << QStringList{} << Action::kOpenWindow << QStringList{} << "";
+    QTest::newRow("nothing") << QStringList{} << Action::OpenWindow << QStringList{} << "";
     QTest::newRow("relative name")
-        << QStringList{"a.bin"} << Action::kOpenWindow << QStringList{"a.bin"} << "";
+        << QStringList{"a.bin"} << Action::OpenWindow << QStringList{"a.bin"} << "";
     QTest::newRow("dotted relative name")
-        << QStringList{"./folder/../a.bin"} << Action::kOpenWindow << QStringList{"a.bin"} << "";
+        << QStringList{"./folder/../a.bin"} << Action::OpenWindow << QStringList{"a.bin"} << "";
     QTest::newRow("absolute name")
-        << QStringList{Root() + "/b c.bin"} << Action::kOpenWindow << QStringList{"b c.bin"} << "";
+        << QStringList{Root() + "/b c.bin"} << Action::OpenWindow << QStringList{"b c.bin"} << "";
     QTest::newRow("folder with separator")
-        << QStringList{"folder/"} << Action::kOpenWindow << QStringList{"folder"} << "";
+        << QStringList{"folder/"} << Action::OpenWindow << QStringList{"folder"} << "";
     QTest::newRow("several, in order")
-        << QStringList{"folder/d.bin", "b c.bin", "a.bin"} << Action::kOpenWindow
+        << QStringList{"folder/d.bin", "b c.bin", "a.bin"} << Action::OpenWindow
         << QStringList{"folder/d.bin", "b c.bin", "a.bin"} << "";
     QTest::newRow("missing file is still named")
-        << QStringList{"gone.bin"} << Action::kOpenWindow << QStringList{"gone.bin"} << "";
-    QTest::newRow("-- ends options") << QStringList{"--", "--version", "-x"} << Action::kOpenWindow
+        << QStringList{"gone.bin"} << Action::OpenWindow << QStringList{"gone.bin"} << "";
+    QTest::newRow("-- ends options") << QStringList{"--", "--version", "-x"} << Action::OpenWindow
                                      << QStringList{"--version", "-x"} << "";
-    QTest::newRow("help") << QStringList{"--help"} << Action::kPrintHelp << QStringList{}
+    QTest::newRow("help") << QStringList{"--help"} << Action::PrintHelp << QStringList{}
                           << "Usage: kestrune [--help] [--version] [--] [FILE...]\n";
     QTest::newRow("help wins over files")
-        << QStringList{"a.bin", "--help"} << Action::kPrintHelp << QStringList{} << "FILE...";
-    QTest::newRow("version") << QStringList{"--version"} << Action::kPrintVersion << QStringList{}
+        << QStringList{"a.bin", "--help"} << Action::PrintHelp << QStringList{} << "FILE...";
+    QTest::newRow("version") << QStringList{"--version"} << Action::PrintVersion << QStringList{}
                              << "Kestrune 1.0\n";
     QTest::newRow("unknown long option")
-        << QStringList{"--frobnicate", "a.bin"} << Action::kRefuse << QStringList{}
+        << QStringList{"--frobnicate", "a.bin"} << Action::Refuse << QStringList{}
         << "kestrune: Unknown option 'frobnicate'.\nUsage: kestrune ";
     QTest::newRow("unknown short option")
-        << QStringList{"a.bin", "-x"} << Action::kRefuse << QStringList{} << "Unknown option 'x'";
-    QTest::newRow("value for version") << QStringList{"--version=2"} << Action::kRefuse
+        << QStringList{"a.bin", "-x"} << Action::Refuse << QStringList{} << "Unknown option 'x'";
+    QTest::newRow("value for version") << QStringList{"--version=2"} << Action::Refuse
                                        << QStringList{} << "Unexpected value after '--version'";
   }
   void parsesArguments() {
@@ -96,19 +96,19 @@ class CommandLineTest : public QObject {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<Action>("action");
     QTest::addColumn<QString>("text");  // what the text must hold
-    QTest::newRow("nothing") << QStringList{} << Action::kOpenWindow << "";
-    QTest::newRow("files") << QStringList{"a.bin", "b c.bin"} << Action::kOpenWindow << "";
+    QTest::newRow("nothing") << QStringList{} << Action::OpenWindow << "";
+    QTest::newRow("files") << QStringList{"a.bin", "b c.bin"} << Action::OpenWindow << "";
     QTest::newRow("help among Qt's options and files")
-        << QStringList{"-style", "fusion", "a.bin", "--help"} << Action::kPrintHelp
+        << QStringList{"-style", "fusion", "a.bin", "--help"} << Action::PrintHelp
         << "Usage: kestrune [--help] [--version] [--] [FILE...]\n";
-    QTest::newRow("version") << QStringList{"-reverse", "--version"} << Action::kPrintVersion
+    QTest::newRow("version") << QStringList{"-reverse", "--version"} << Action::PrintVersion
                              << "Kestrune 1.0\n";
-    QTest::newRow("unknown long option") << QStringList{"a.bin", "--bogus"} << Action::kRefuse
+    QTest::newRow("unknown long option") << QStringList{"a.bin", "--bogus"} << Action::Refuse
                                          << "kestrune: Unknown option 'bogus'.\nUsage: kestrune ";
     QTest::newRow("single-dash option is left to Qt")
-        << QStringList{"-x", "a.bin"} << Action::kOpenWindow << "";
+        << QStringList{"-x", "a.bin"} << Action::OpenWindow << "";
     QTest::newRow("after --, files")
-        << QStringList{"--", "--help", "--bogus"} << Action::kOpenWindow << "";
+        << QStringList{"--", "--help", "--bogus"} << Action::OpenWindow << "";
   }
   void answersBeforeQt() {
     QFETCH(QStringList, arguments);
@@ -128,7 +128,7 @@ class CommandLineTest : public QObject {
     QCOMPARE(arguments.first(for_qt), (QStringList{"kestrune", "-reverse"}));
     const QStringList left_by_qt{"kestrune"};
     const CommandLine line = ParseCommandLine(left_by_qt + arguments.mid(for_qt));
-    QCOMPARE(line.action, CommandLine::Action::kOpenWindow);
+    QCOMPARE(line.action, CommandLine::Action::OpenWindow);
 
     WindowUnderTest started;
     QVERIFY(started.exposed);
