@@ -19,8 +19,12 @@ std::error_code LastError() noexcept {
   return {errno, std::system_category()};
 }
 
-// "Would block" from an open, a lock or a lease means that another program holds the file.
+// "Would block" from an open, a lock or a lease means that another program holds the file; 0
+// is no failure.
 std::error_code OpenFailure(int error_number) noexcept {
+  if (error_number == 0) {
+    return {};
+  }
   if (error_number == EWOULDBLOCK || error_number == EAGAIN) {
     return FileError::InUse;
   }
@@ -52,16 +56,17 @@ Lease TakeWriteLease(int fd) noexcept {
   return errno == EAGAIN || errno == EWOULDBLOCK ? Lease::InUse : Lease::NotAvailable;
 }
 
-// 0 for a regular file, EISDIR for a folder, EINVAL for any other kind, or fstat's errno.
-int RegularFileError(int fd) noexcept {
+// Clear for a regular file; EISDIR for a folder; FileError::NotRegularFile for any other kind
+// (a FIFO, a socket, a device); or fstat's error.
+std::error_code RegularFileError(int fd) noexcept {
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
-    return errno;
+    return LastError();
   }
   if (S_ISDIR(info.st_mode)) {
-    return EISDIR;
+    return {EISDIR, std::system_category()};
   }
-  return S_ISREG(info.st_mode) ? 0 : EINVAL;
+  return S_ISREG(info.st_mode) ? std::error_code() : FileError::NotRegularFile;
 }
 
 FileId IdOf(const struct stat& info) noexcept {
@@ -110,20 +115,20 @@ NativeFile NativeFile::Open(const std::string& path, OpenMode mode,
     return {};
   }
   NativeFile file(fd);
-  int failure = RegularFileError(fd);
-  if (failure == 0) {
-    failure = LockFor(mode, fd);
+  std::error_code failure = RegularFileError(fd);
+  if (!failure) {
+    failure = OpenFailure(LockFor(mode, fd));
   }
-  if (failure == 0 && mode == OpenMode::Exclusive) {
+  if (!failure && mode == OpenMode::Exclusive) {
     const Lease lease = TakeWriteLease(fd);
-    failure = lease == Lease::InUse ? EWOULDBLOCK : 0;
+    failure = lease == Lease::InUse ? FileError::InUse : std::error_code();
     file.leased_ = lease == Lease::Taken;
   }
-  if (failure == 0) {
-    failure = ClearNonBlocking(fd);
+  if (!failure) {
+    failure = OpenFailure(ClearNonBlocking(fd));
   }
-  if (failure != 0) {
-    error = OpenFailure(failure);
+  if (failure) {
+    error = failure;
     return {};
   }
   error.clear();
@@ -150,12 +155,12 @@ NativeFile NativeFile::OpenOrCreate(const std::string& path, std::error_code& er
     return {};
   }
   NativeFile file(fd);
-  int failure = RegularFileError(fd);
-  if (failure == 0) {
-    failure = ClearNonBlocking(fd);
+  std::error_code failure = RegularFileError(fd);
+  if (!failure) {
+    failure = {ClearNonBlocking(fd), std::system_category()};
   }
-  if (failure != 0) {
-    error = {failure, std::system_category()};
+  if (failure) {
+    error = failure;
     return {};
   }
   error.clear();

@@ -149,14 +149,14 @@ HANDLE CreateFileAt(const std::string& path, DWORD access, DWORD share, DWORD di
                        FILE_ATTRIBUTE_NORMAL | flags, nullptr);
 }
 
-// Devices, consoles and pipes are refused before anything reads them, so nothing waits; the
-// text is the one Linux gives for them.
+// Devices, consoles and pipes are refused before anything reads them, so nothing waits; they
+// are not regular files, as Linux's FIFOs and devices are not.
 std::error_code RegularFileError(HANDLE handle, bool refuse_links) noexcept {
   const DWORD type = ::GetFileType(handle);
   if (type != FILE_TYPE_DISK) {
     return type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR
                ? LastError()
-               : std::make_error_code(std::errc::invalid_argument);
+               : std::error_code(FileError::NotRegularFile);
   }
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(handle, &info)) {

@@ -25,8 +25,8 @@ TEST(FileStream, RefusesWhatIsNotAnExistingRegularFile) {
             "Cannot open file " + Quoted(dir.Path("missing")) + ". No such file or directory");
   EXPECT_EQ(OpenErrorText(dir.Path("folder")),
             "Cannot open file " + Quoted(dir.Path("folder")) + ". Is a directory");
-  EXPECT_EQ(OpenErrorText(fifo), "Cannot open file " + Quoted(fifo) + ". Invalid argument");
-  EXPECT_EQ(OpenErrorText("/dev/null"), "Cannot open file \"/dev/null\". Invalid argument");
+  EXPECT_EQ(OpenErrorText(fifo), "Cannot open file " + Quoted(fifo) + ". Not a regular file");
+  EXPECT_EQ(OpenErrorText("/dev/null"), "Cannot open file \"/dev/null\". Not a regular file");
   EXPECT_EQ(OpenErrorText(dir.Path("dangling")),
             "Cannot open file " + Quoted(dir.Path("dangling")) + ". No such file or directory");
 }

@@ -58,8 +58,8 @@ TEST(FileStreamOnWindows, RefusesWhatIsNotAnExistingRegularFile) {
   // Without FILE_FLAG_BACKUP_SEMANTICS a folder is no file to open.
   EXPECT_EQ(OpenErrorText(dir.Path("folder")),
             CannotOpen(dir.Path("folder"), Win32Text(ERROR_ACCESS_DENIED)));
-  EXPECT_EQ(OpenErrorText("NUL"), "Cannot open file \"\\\\.\\NUL\". Invalid argument");
-  EXPECT_EQ(OpenErrorText(pipe.name()), CannotOpen(pipe.name(), "Invalid argument"));
+  EXPECT_EQ(OpenErrorText("NUL"), "Cannot open file \"\\\\.\\NUL\". Not a regular file");
+  EXPECT_EQ(OpenErrorText(pipe.name()), CannotOpen(pipe.name(), "Not a regular file"));
 }
 
 TEST(FileStreamOnWindows, ReadOnlyAttributeMakesOpenFail) {
