@@ -1,0 +1,173 @@
+// What a name is, looked up on Windows by path: existence, identity, kind, removal, renaming,
+// and the texts that name paths and errors.
+#include <utility>
+
+#include "FileErrors.h"
+#include "SystemPathWin32.h"
+
+namespace kestrune {
+
+using namespace win32;
+
+// Attributes only: no handle is opened, so a file that another program holds with share
+// mode 0 still exists. A link is followed to what it names.
+bool FileExists(const std::string& path) noexcept {
+  const std::wstring system_path = SystemPath(path);
+  if (system_path.empty() || StartsWith(system_path, kDevicePrefix)) {
+    return false;  // NUL, CON, COM1 and the like are devices
+  }
+  const DWORD attributes = ::GetFileAttributesW(system_path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return false;
+  }
+  if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return true;
+  }
+  const HANDLE target =
+      ::CreateFileW(system_path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (target == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  const bool regular = !RegularFileError(target, false);
+  ::CloseHandle(target);
+  return regular;
+}
+
+// No access asked: a file that another program holds with share mode 0 can still be named.
+std::error_code IdOfPath(const std::string& path, FileId& id) noexcept {
+  const std::wstring system_path = SystemPath(path);
+  if (system_path.empty()) {
+    return ::GetLastError() == ERROR_SUCCESS ? Win32Error(ERROR_PATH_NOT_FOUND) : LastError();
+  }
+  const HANDLE file =
+      ::CreateFileW(system_path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return LastError();
+  }
+  const std::error_code error = IdOfHandle(file, id);
+  ::CloseHandle(file);
+  return error;
+}
+
+void RemoveFileIfPossible(const std::string& path) noexcept {
+  const std::wstring system_path = SystemPath(path);
+  if (!system_path.empty()) {
+    ::DeleteFileW(system_path.c_str());
+  }
+}
+
+std::error_code ReplaceFile(const std::string& from, const std::string& to) noexcept {
+  const std::wstring system_from = SystemPath(from);
+  const std::wstring system_to = SystemPath(to);
+  if (system_from.empty() || system_to.empty()) {
+    return LastError();
+  }
+  return ::MoveFileExW(system_from.c_str(), system_to.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+             ? std::error_code()
+             : InUseOrLastError();
+}
+
+// The system's own words, from FormatMessageW: the C++ library of mingw-w64 may take a Win32
+// code for an errno value and print the wrong text.
+std::string SystemErrorText(const std::error_code& error) {
+  if (error.category() != std::system_category()) {
+    return TrimErrorText(error.message());
+  }
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(error.value()), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = length == 0 ? std::string() : Narrow(std::wstring(text, length));
+  ::LocalFree(text);
+  message = TrimErrorText(std::move(message));
+  return message.empty() ? "Unknown error " + std::to_string(error.value()) : message;
+}
+
+// What the user typed the path as, made whole: no prefix of the system's own.
+std::string DisplayPath(const std::string& path) {
+  std::wstring full = FullPath(path);
+  if (full.empty()) {
+    return path;
+  }
+  if (StartsWith(full, kLongUncPrefix)) {
+    full = L"\\\\" + full.substr(kLongUncPrefix.size());
+  } else if (StartsWith(full, kLongPrefix)) {
+    full.erase(0, kLongPrefix.size());
+  }
+  return Narrow(full);
+}
+
+// ---- What a name is, before a command uses it --------------------------------------------
+
+namespace {
+
+std::error_code LookUpFailure(DWORD code) noexcept {
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+    return std::make_error_code(std::errc::no_such_file_or_directory);
+  }
+  return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ? FileError::InUse
+                                                                         : Win32Error(code);
+}
+
+// What the handle is: a regular file on a disk, or anything else.
+std::error_code KindOfHandle(HANDLE handle, bool refuse_links,
+                             BY_HANDLE_FILE_INFORMATION& info) noexcept {
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    return FileError::NotRegularFile;
+  }
+  if (!::GetFileInformationByHandle(handle, &info)) {
+    return LastError();
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+      (refuse_links && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))) {
+    return FileError::NotRegularFile;
+  }
+  return {};
+}
+
+// Opened for its attributes only, shared with everyone, so that a file held with share mode 0
+// by another program is still looked up.
+std::error_code LookUp(const std::string& path, bool follow_links,
+                       BY_HANDLE_FILE_INFORMATION& info) noexcept {
+  const std::wstring system_path = SystemPath(path);
+  if (system_path.empty()) {
+    const DWORD code = ::GetLastError();
+    return LookUpFailure(code == ERROR_SUCCESS ? ERROR_PATH_NOT_FOUND : code);
+  }
+  if (StartsWith(system_path, kDevicePrefix)) {
+    return FileError::NotRegularFile;  // NUL, CON, COM1 and the like
+  }
+  const DWORD flags =
+      FILE_FLAG_BACKUP_SEMANTICS | (follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  const HANDLE handle =
+      ::CreateFileW(system_path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return LookUpFailure(::GetLastError());
+  }
+  const std::error_code error = KindOfHandle(handle, !follow_links, info);
+  ::CloseHandle(handle);
+  return error;
+}
+
+}  // namespace
+
+std::error_code RegularFileAt(const std::string& path) noexcept {
+  BY_HANDLE_FILE_INFORMATION info{};
+  return LookUp(path, true, info);
+}
+
+// Files have owners on Windows too, but a user may write another's file only when its rights
+// say so: the link count is what matters here.
+std::error_code MayRewriteInPlace(const std::string& path) noexcept {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (const std::error_code error = LookUp(path, false, info)) {
+    return error;
+  }
+  return info.nNumberOfLinks > 1 ? FileError::HasOtherNames : std::error_code();
+}
+
+}  // namespace kestrune
