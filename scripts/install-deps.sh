@@ -12,7 +12,7 @@ set -eu
 run_set="build-essential cmake pkg-config qt6-base-dev qt6-wayland libisal-dev xdg-utils"
 all_set="$run_set libgtest-dev libbenchmark-dev zlib1g-dev fonts-urw-base35 e2fsprogs util-linux
 xvfb xdotool x11-utils desktop-file-utils appstream lintian clang libclang-rt-14-dev
-weston dbus-daemon git"
+weston dbus-daemon git python3"
 
 case "${1:-all}" in
   run) packages=$run_set ;;
