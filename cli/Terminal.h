@@ -92,4 +92,9 @@ std::optional<std::string> ReadLineFrom(int fd, Interrupts& interrupts);
 
 bool StandardErrorIsTerminal();
 
+// Whether standard error, a terminal, takes "ESC [ K" (erase to the end of the line); where it
+// does not, a line is redrawn with a carriage return and spaces. On Windows the console's
+// virtual-terminal mode is turned on here where it can be.
+bool ErrorConsoleTakesEscapes();
+
 }  // namespace kestrune::cli

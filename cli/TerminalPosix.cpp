@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "LineFromDescriptor.h"
 #include "Terminal.h"
@@ -137,6 +138,11 @@ std::optional<std::string> ReadLineFrom(int fd, Interrupts& interrupts) {
 
 bool StandardErrorIsTerminal() {
   return ::isatty(STDERR_FILENO) == 1;
+}
+
+bool ErrorConsoleTakesEscapes() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
 }
 
 }  // namespace kestrune::cli

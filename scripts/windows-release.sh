@@ -22,7 +22,7 @@ qt_dir="$root/build-qt-mingw"
 qt_prefix="$qt_dir/qt6"
 gtest_prefix="$qt_dir/googletest"
 build_dir="$root/build-windows"
-jobs="$(nproc)"
+jobs="${KESTRUNE_JOBS:-$(nproc)}"
 
 packages="cmake ninja-build pkg-config dpkg-dev g++ zlib1g-dev qt6-base-dev qt6-base-dev-tools
 googletest g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 nsis zip unzip icoutils
