@@ -21,7 +21,7 @@ jobs="${KESTRUNE_JOBS:-$(nproc)}"
 # mingw-w64 (the POSIX-threads variant, for std::thread), Wine, zlib for Windows and the
 # sources of GoogleTest, built here for Windows.
 scripts/install-deps.sh cmake make pkg-config g++-mingw-w64-x86-64-posix wine wine64 \
-  libz-mingw-w64-dev googletest
+  libz-mingw-w64-dev googletest libisal-dev nasm
 
 toolchain="$source_dir/cmake/mingw-w64-x86_64.cmake"
 # Everything linked statically, the mingw-w64 runtime and winpthread included, so that the
@@ -35,6 +35,15 @@ if [ ! -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
     -DINSTALL_GTEST=ON -DCMAKE_INSTALL_PREFIX="$gtest_prefix" >/dev/null
   cmake --build "$build_dir/googletest-build" --parallel "$jobs" >/dev/null
   cmake --install "$build_dir/googletest-build" >/dev/null
+fi
+
+# ISA-L's CRC, built once from Debian's source (deb-src lines added where missing), as the
+# release has it; zlib's where it cannot be had (no network).
+isal_prefix="$build_dir/isa-l"
+crc_backend=isal
+if ! { scripts/windows-release.sh sources >/dev/null && scripts/build-isal-mingw.sh "$isal_prefix"; }; then
+  echo "ISA-L for Windows could not be built: the tests use zlib's CRC" >&2
+  crc_backend=zlib
 fi
 
 # Wine runs as a user without root's privileges: as root, Wine's read-only attribute (a file
@@ -61,12 +70,12 @@ chmod +x "$emulator"
 # build itself never starts Wine.
 cmake -S . -B "$build_dir/kestrune" -G "Unix Makefiles" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_PREFIX_PATH="$gtest_prefix" \
+  -DCMAKE_PREFIX_PATH="$gtest_prefix;$isal_prefix" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator;wine" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_EXE_LINKER_FLAGS="$static" \
   -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a \
-  -DKESTRUNE_CRC_BACKEND=zlib \
+  -DKESTRUNE_CRC_BACKEND="$crc_backend" \
   -DKESTRUNE_UI=OFF -DKESTRUNE_WERROR=ON >/dev/null
 cmake --build "$build_dir/kestrune" --parallel "$jobs" \
   --target engine_tests commands_tests cli_win32_tests kestrune-hold-file kestrune-bench kestrune-cli

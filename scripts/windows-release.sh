@@ -10,7 +10,7 @@
 #      protects and unprotects a file through its window and compares the bytes with what the
 #      Linux build's kestrune-cli writes (built into build-windows/linux-cli), and installs,
 #      starts and uninstalls with the installer (scripts/windows-window-check.sh).
-# "scripts/windows-release.sh deps|qt|build|package|check" runs one stage (and what it needs
+# "scripts/windows-release.sh sources|deps|qt|build|package|check" runs one stage (and what it needs
 # that is not there yet); no argument runs them all.
 set -eu
 cd "$(dirname "$0")/.."
@@ -21,12 +21,13 @@ toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 qt_dir="$root/build-qt-mingw"
 qt_prefix="$qt_dir/qt6"
 gtest_prefix="$qt_dir/googletest"
+isal_prefix="$qt_dir/isa-l"
 build_dir="$root/build-windows"
 jobs="${KESTRUNE_JOBS:-$(nproc)}"
 
 packages="cmake ninja-build pkg-config dpkg-dev g++ zlib1g-dev qt6-base-dev qt6-base-dev-tools
 googletest g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 nsis zip unzip icoutils
-xvfb xdotool fonts-dejavu-core fonts-urw-base35 imagemagick"
+xvfb xdotool fonts-dejavu-core fonts-urw-base35 imagemagick libisal-dev nasm librsvg2-bin"
 
 # Runs a command as root: directly, or through sudo.
 as_root() {
@@ -40,8 +41,8 @@ as_root() {
   fi
 }
 
-# Adds Debian's source lines (the same mirror as the binary ones) and installs what is missing.
-deps() {
+# Adds Debian's source lines (the same mirror as the binary ones), for Qt's and ISA-L's sources.
+sources() {
   sources=/etc/apt/sources.list.d/kestrune-deb-src.sources
   # The mirror of the binary lines, in either of the forms Debian 12 writes them.
   uri="$(cat /etc/apt/sources.list.d/debian.sources /etc/apt/sources.list 2>/dev/null |
@@ -56,6 +57,11 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
     printf '%s\n' "$wanted" | as_root tee "$sources" >/dev/null
     as_root apt-get update -q
   fi
+}
+
+# The source lines, and what is missing installed.
+deps() {
+  sources
   # shellcheck disable=SC2086
   scripts/install-deps.sh $packages
 }
@@ -126,12 +132,18 @@ googletest() {
   printf '%s\n' "$version" >"$stamp"
 }
 
+# ISA-L's CRC for Windows, linked statically, once into build-qt-mingw/isa-l.
+isal() {
+  scripts/build-isal-mingw.sh "$isal_prefix"
+}
+
 # Configures and builds kestrune.exe (and the window tests) against the Qt built above.
 build() {
   cmake -S . -B "$build_dir" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_PREFIX_PATH="$qt_prefix;$gtest_prefix" \
+    -DCMAKE_PREFIX_PATH="$qt_prefix;$gtest_prefix;$isal_prefix" \
     -DCMAKE_BUILD_TYPE=Release \
+    -DKESTRUNE_CRC_BACKEND=isal \
     -DKESTRUNE_WERROR=ON
   cmake --build "$build_dir" --parallel "$jobs"
 }
@@ -219,10 +231,11 @@ check() {
 # Each stage runs what it needs first. Plain lines, not "a && b": set -e is off inside a
 # function that is part of an && list.
 case "${1:-all}" in
+  sources) sources ;;
   deps) deps ;;
   qt) deps; qt ;;
-  build) deps; qt; googletest; build ;;
-  package) deps; qt; googletest; build; package ;;
-  check | all) deps; qt; googletest; build; package; check ;;
-  *) echo "usage: $0 [deps|qt|build|package|check]" >&2; exit 2 ;;
+  build) deps; qt; googletest; isal; build ;;
+  package) deps; qt; googletest; isal; build; package ;;
+  check | all) deps; qt; googletest; isal; build; package; check ;;
+  *) echo "usage: $0 [sources|deps|qt|build|package|check]" >&2; exit 2 ;;
 esac
