@@ -27,7 +27,7 @@ jobs="${KESTRUNE_JOBS:-$(nproc)}"
 
 packages="cmake ninja-build pkg-config dpkg-dev g++ zlib1g-dev qt6-base-dev qt6-base-dev-tools
 googletest g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 nsis zip unzip icoutils
-xvfb xdotool fonts-dejavu-core fonts-urw-base35 imagemagick libisal-dev nasm librsvg2-bin"
+xvfb xdotool fonts-dejavu-core fonts-urw-base35 imagemagick libisal-dev nasm"
 
 # Runs a command as root: directly, or through sudo.
 as_root() {
@@ -137,6 +137,31 @@ isal() {
   scripts/build-isal-mingw.sh "$isal_prefix"
 }
 
+# The licences that the DLLs and the programs carry, gathered into build-qt-mingw/notices for
+# the packages: Qt's LGPL and the GPL it builds on, the licences of the code that Qt bundles
+# (from its source's qt_attribution.json files), the MinGW-w64 runtime and winpthreads, GCC's
+# runtime library exception (libstdc++, libgcc), ISA-L's (linked into both programs).
+notices() {
+  notices_dir="$qt_dir/notices"
+  rm -rf "$notices_dir"
+  mkdir -p "$notices_dir"
+  source_dir="$(find "$qt_dir/source" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)"
+  cp "$source_dir/LICENSES/LGPL-3.0-only.txt" "$notices_dir/Qt-LGPL-3.0.txt"
+  cp "$source_dir/LICENSES/GPL-3.0-only.txt" "$notices_dir/GPL-3.0.txt"
+  # What Qt Core, Gui and Widgets hold on Windows (the image plugins are not shipped).
+  for lib in blake2 double-conversion easing freetype harfbuzz-ng icc libpng md4c pcre2 \
+    rfc6234 sha3 tinycbor zlib; do
+    find "$source_dir/src/3rdparty/$lib" -maxdepth 2 -name qt_attribution.json | while read -r json; do
+      sed -n 's/.*"LicenseFile": *"\([^"]*\)".*/\1/p' "$json" | while read -r file; do
+        cp "$(dirname "$json")/$file" "$notices_dir/Qt-bundled-$lib-$(basename "$file" .txt).txt"
+      done
+    done
+  done
+  cp /usr/share/doc/mingw-w64-common/copyright "$notices_dir/MinGW-w64-runtime-and-winpthreads.txt"
+  cp /usr/share/doc/gcc-mingw-w64-base/copyright "$notices_dir/GCC-runtime-libstdc++-libgcc.txt"
+  cp "$isal_prefix/LICENSE" "$notices_dir/ISA-L.txt"
+}
+
 # Configures and builds kestrune.exe (and the window tests) against the Qt built above.
 build() {
   cmake -S . -B "$build_dir" -G Ninja \
@@ -144,6 +169,8 @@ build() {
     -DCMAKE_PREFIX_PATH="$qt_prefix;$gtest_prefix;$isal_prefix" \
     -DCMAKE_BUILD_TYPE=Release \
     -DKESTRUNE_CRC_BACKEND=isal \
+    -DKESTRUNE_NOTICES_DIR="$qt_dir/notices" \
+    -DKESTRUNE_QT_SOURCE_VERSION="$(dpkg-query -W -f='${Version}' qt6-base-dev)" \
     -DKESTRUNE_WERROR=ON
   cmake --build "$build_dir" --parallel "$jobs"
 }
@@ -234,8 +261,8 @@ case "${1:-all}" in
   sources) sources ;;
   deps) deps ;;
   qt) deps; qt ;;
-  build) deps; qt; googletest; isal; build ;;
-  package) deps; qt; googletest; isal; build; package ;;
-  check | all) deps; qt; googletest; isal; build; package; check ;;
+  build) deps; qt; googletest; isal; notices; build ;;
+  package) deps; qt; googletest; isal; notices; build; package ;;
+  check | all) deps; qt; googletest; isal; notices; build; package; check ;;
   *) echo "usage: $0 [sources|deps|qt|build|package|check]" >&2; exit 2 ;;
 esac

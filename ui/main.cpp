@@ -13,8 +13,9 @@
 
 #ifdef _WIN32
 // After the program's own headers, which its macros would rename.
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs windows.h first.
+#include <shellapi.h>
 #endif
 
 namespace {
