@@ -207,6 +207,10 @@ void Terminal::Write(std::string_view text) {
 std::optional<std::string> Terminal::ReadLine(bool echo, Interrupts& interrupts) {
   const std::unique_ptr<EchoOff> quiet = echo ? nullptr : std::make_unique<EchoOff>(in_);
   const ConsoleRead reading(in_);
+  // An interrupt that came before the read was marked found no read to end.
+  if (interrupts.Arrived()) {
+    return std::nullopt;
+  }
   std::wstring line;
   for (;;) {
     wchar_t c = 0;

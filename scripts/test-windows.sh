@@ -150,3 +150,9 @@ if ! script -qec "'$emulator' env KESTRUNE_CONSOLE_TESTS=1 wine \
   exit 1
 fi
 echo "kestrune-cli.exe writes to a console in UTF-16, with no escape where it takes none"
+
+# Ctrl+C at the pass prompt ends it at once, on Wine's console of a (pseudo-)terminal too.
+if command -v python3 >/dev/null 2>&1; then
+  python3 tests/cli/ctrl_c_at_prompt_wine.py "$emulator" "$cli" "$cli_dir/ctrl-c.bin"
+  echo "Ctrl+C at kestrune-cli.exe's pass prompt ends it"
+fi

@@ -193,7 +193,74 @@ package() {
       exit 1
     fi
   done
+  check_resources "$name"
+  check_licences "$name"
   unzip -l "$build_dir/$name.zip"
+}
+
+# The manifest, the version information and the icon, read back from both programs in the zip.
+check_resources() {
+  read_back="$build_dir/read-back"
+  rm -rf "$read_back"
+  mkdir -p "$read_back"
+  for program in kestrune kestrune-cli; do
+    exe="$read_back/$program.exe"
+    unzip -p "$build_dir/$1.zip" "$1/$program.exe" >"$exe"
+    wrestool -x --raw -t 24 "$exe" >"$read_back/$program.manifest"
+    wanted="longPathAware asInvoker 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"
+    [ "$program" = kestrune ] && wanted="$wanted PerMonitorV2"
+    for word in $wanted; do
+      if ! grep -q "$word" "$read_back/$program.manifest"; then
+        echo "$program.exe: its manifest lacks $word" >&2
+        exit 1
+      fi
+    done
+    wrestool -x --raw -t 16 "$exe" | tr -d '\000' >"$read_back/$program.version"
+    for word in "OriginalFilename$program.exe" "ProductVersion$(project_version)"; do
+      if ! tr -d '\001-\037' <"$read_back/$program.version" | grep -aq "$word"; then
+        echo "$program.exe: its version information lacks $word" >&2
+        exit 1
+      fi
+    done
+    wrestool -x -t 14 "$exe" >"$read_back/$program.ico"
+    sizes="$(icotool -l "$read_back/$program.ico" | sed -n 's/.*--width=\([0-9]*\).*/\1/p' |
+      sort -n | tr '\n' ' ')"
+    if [ "$sizes" != "16 24 32 48 256 " ]; then
+      echo "$program.exe: its icon has the sizes $sizes, not 16 24 32 48 256" >&2
+      exit 1
+    fi
+  done
+  echo "both programs carry their manifest, version information and icon"
+}
+
+# Every DLL in the zip comes with its licence, and so does what is linked into the programs.
+check_licences() {
+  listing="$(unzip -Z1 "$build_dir/$1.zip")"
+  for dll in $(printf '%s\n' "$listing" | grep -i '\.dll$'); do
+    case "$(basename "$dll")" in
+      Qt6*.dll | qwindows.dll | qwindowsvistastyle.dll) licence=Qt-LGPL-3.0.txt ;;
+      libstdc++-6.dll | libgcc_s_seh-1.dll) licence=GCC-runtime-libstdc++-libgcc.txt ;;
+      libwinpthread-1.dll) licence=MinGW-w64-runtime-and-winpthreads.txt ;;
+      *)
+        echo "$dll: no licence is known for it; add it to check_licences and notices" >&2
+        exit 1
+        ;;
+    esac
+    for file in "licenses/$licence" licenses/GPL-3.0.txt; do
+      if ! printf '%s\n' "$listing" | grep -qx "$1/$file"; then
+        echo "$1.zip carries $dll without $file" >&2
+        exit 1
+      fi
+    done
+  done
+  for file in README.txt LICENSE.txt licenses/ISA-L.txt licenses/Qt-bundled-zlib-LICENSE.txt \
+    licenses/MinGW-w64-runtime-and-winpthreads.txt; do
+    if ! printf '%s\n' "$listing" | grep -qx "$1/$file"; then
+      echo "$1.zip lacks $file" >&2
+      exit 1
+    fi
+  done
+  echo "every DLL in the zip comes with its licence"
 }
 
 # The project's version, as configured.
