@@ -167,10 +167,11 @@ check_installer() {
   vendor_key='HKLM\Software\The Kestrune developers'
   verb_key='HKCU\Software\Classes\*\shell\Kestrune'
   set_qt_environment windows
-  send_to="$(find "$WINEPREFIX/drive_c/users" -maxdepth 5 -type d -name SendTo | head -n 1)"
   echo "== installing with $(basename "$1") under wine"
   timeout "$seconds" wine "$1" /S
   wineserver -w
+  # The user's own "Send to" folder (AppData\Roaming\Microsoft\Windows\SendTo).
+  send_to="$(find "$WINEPREFIX/drive_c/users" -maxdepth 8 -type d -name SendTo | head -n 1)"
   for file in "$installed/kestrune.exe" "$installed/kestrune-cli.exe" "$installed/Uninstall.exe" \
     "$installed/README.txt" "$installed/licenses/Qt-LGPL-3.0.txt" "$menu_entry" \
     "$send_to/Kestrune.lnk"; do
@@ -303,13 +304,15 @@ check_roundtrip() {
   pass="$3"
   start_xvfb
   set_qt_environment windows
-  cp "$2" "$work/data.bin"
+  # A name beyond any ANSI code page, after "--": the window gets it from the wide command line.
+  data="$work/café ł 日本.bin"
+  cp "$2" "$data"
   { cat "$2"; printf noprote; } >"$work/released.bin"
   # Settings that an earlier build may have left, so that none can pass for this one's.
   wine reg delete 'HKCU\Software\QtProject' /f >/dev/null 2>&1 || true
-  printf '== protecting and unprotecting %s through the window\n' "$(wine_path "$work/data.bin")"
-  (cd "$(dirname "$program")" && exec wine "$(basename "$program")" \
-    "$(wine_path "$work/data.bin")") >"$work/program.log" 2>&1 &
+  printf '== protecting and unprotecting %s through the window\n' "$(wine_path "$data")"
+  (cd "$(dirname "$program")" && LC_ALL=C.UTF-8 exec wine "$(basename "$program")" -- \
+    "$(wine_path "$data")") >"$work/program.log" 2>&1 &
   program_pid=$!
   window="$(wait_window '^1$')"
   if [ -z "$window" ]; then
@@ -322,13 +325,13 @@ check_roundtrip() {
   xdotool type --delay 100 "$pass"
   press "$window" shift+Tab space
   answer '^kestrune$'
-  expect_file '^encrypt ok$' "$work/data.bin" "$4"
+  expect_file '^encrypt ok$' "$data" "$4"
   echo "protected as on Linux"
   # From "Protect!" past the pass box to "UnProtect!", pressed; then Yes.
   press "$window" Tab Tab space
   answer '^Information$'
   answer '^kestrune$'
-  expect_file '^decrypt ok$' "$work/data.bin" "$work/released.bin"
+  expect_file '^decrypt ok$' "$data" "$work/released.bin"
   echo "unprotected: the data, then \"noprote\""
   check_file_dialog "$2" "$4"
 }
