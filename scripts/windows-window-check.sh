@@ -204,11 +204,13 @@ check_installer() {
   fi
   check_window "$installed/kestrune.exe" "$2"
   echo "== uninstalling and installing again while it runs"
+  # Every file with the time of its last change: neither may remove, write or replace one.
+  before="$(find "$installed" -printf '%p %C@\n' | sort)"
   timeout "$seconds" wine 'C:\Program Files\Kestrune\Uninstall.exe' /S || true
   timeout "$seconds" wine "$1" /S || true
   sleep 2
-  if [ ! -f "$installed/kestrune.exe" ] || ! has_key "$uninstall_key" ||
-    ! kill -0 "$program_pid" 2>/dev/null; then
+  if [ "$(find "$installed" -printf '%p %C@\n' | sort)" != "$before" ] ||
+    ! has_key "$uninstall_key" || ! kill -0 "$program_pid" 2>/dev/null; then
     echo "the uninstaller or the installer went on while Kestrune ran" >&2
     return 1
   fi
