@@ -53,10 +53,19 @@ std::string Hex(unsigned char byte) {
   return hex;
 }
 
+// On Windows the backslash separates folders, and no name holds one: it stays as it is. On
+// POSIX it may be part of a name, and is doubled so that the escapes stay unambiguous.
+#ifdef _WIN32
+constexpr bool kBackslashEscaped = false;
+#else
+constexpr bool kBackslashEscaped = true;
+#endif
+
 std::string EscapedAscii(char c) {
+  if (c == '\\' && kBackslashEscaped) {
+    return "\\\\";
+  }
   switch (c) {
-    case '\\':
-      return "\\\\";
     case '\n':
       return "\\n";
     case '\r':

@@ -3,8 +3,10 @@
 
 #include <string>
 
+#include "ConsoleWin32.h"
 #include "LineFromDescriptor.h"
 #include "Terminal.h"
+#include "Utf16Win32.h"
 
 namespace kestrune::cli {
 namespace {
@@ -17,6 +19,7 @@ std::wstring EventName(const wchar_t* what) {
 }
 const wchar_t* const kInterrupt = L"interrupt";
 const wchar_t* const kIdle = L"idle";
+const wchar_t* const kReading = L"reading";  // signalled while a line is read from the console
 
 // The system ends the program once the handler of these returns, and waits about 5 s for it.
 bool EndsTheProgram(DWORD event) {
@@ -24,10 +27,47 @@ bool EndsTheProgram(DWORD event) {
 }
 constexpr DWORD kWaitForChangesMs = 4000;
 
+bool Signalled(const wchar_t* what) {
+  HANDLE event = ::OpenEventW(SYNCHRONIZE, FALSE, EventName(what).c_str());
+  if (event == nullptr) {
+    return false;
+  }
+  const bool signalled = ::WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
+  ::CloseHandle(event);
+  return signalled;
+}
+
+// Windows' console ends a line's read on Ctrl+C by itself (ERROR_OPERATION_ABORTED); Wine's
+// waits for Enter. An Enter typed into the console on the user's behalf ends the read on
+// both; the reader sees the interrupt, set before, and takes the line for none.
+void EndConsoleRead() {
+  HANDLE in = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (in == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  INPUT_RECORD enter[2]{};
+  for (int i = 0; i < 2; ++i) {
+    enter[i].EventType = KEY_EVENT;
+    enter[i].Event.KeyEvent.bKeyDown = i == 0;
+    enter[i].Event.KeyEvent.wRepeatCount = 1;
+    enter[i].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+    enter[i].Event.KeyEvent.wVirtualScanCode =
+        static_cast<WORD>(::MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC));
+    enter[i].Event.KeyEvent.uChar.UnicodeChar = L'\r';
+  }
+  DWORD written = 0;
+  ::WriteConsoleInputW(in, enter, 2, &written);
+  ::CloseHandle(in);
+}
+
 BOOL WINAPI HoldInterrupt(DWORD kind) {
   if (HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, EventName(kInterrupt).c_str())) {
     ::SetEvent(event);
     ::CloseHandle(event);
+  }
+  if ((kind == CTRL_C_EVENT || kind == CTRL_BREAK_EVENT) && Signalled(kReading)) {
+    EndConsoleRead();
   }
   // No file starts once the interrupt is set; the changes in progress may finish.
   if (EndsTheProgram(kind)) {
@@ -39,27 +79,37 @@ BOOL WINAPI HoldInterrupt(DWORD kind) {
   return TRUE;  // held: the run stops where it can
 }
 
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) {
-    return {};
+// Marks, for as long as it lives, that a line is read from the console.
+class ConsoleRead {
+ public:
+  explicit ConsoleRead(HANDLE in)
+      : event_(IsConsole(in) ? ::CreateEventW(nullptr, TRUE, TRUE, EventName(kReading).c_str())
+                             : nullptr) {}
+  ConsoleRead(const ConsoleRead&) = delete;
+  ConsoleRead& operator=(const ConsoleRead&) = delete;
+  ~ConsoleRead() {
+    if (event_ != nullptr) {
+      ::ResetEvent(event_);
+      ::CloseHandle(event_);
+    }
   }
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size,
-                        nullptr, nullptr);
-  return utf8;
-}
 
-std::wstring Utf16(std::string_view text) {
-  if (text.empty()) {
-    return {};
+ private:
+  HANDLE event_;
+};
+
+// After Windows' console ended a read on Ctrl+C itself, the handler, running on a thread of
+// its own, may not have set the interrupt yet, and may still type its Enter: both are waited
+// for a moment, and the Enter is taken out of the console's input, so that cmd does not get it.
+void AfterAbortedRead(HANDLE in, Interrupts& interrupts) {
+  if (::GetLastError() != ERROR_OPERATION_ABORTED) {
+    return;
   }
-  const int size =
-      ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring utf16(static_cast<std::size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf16.data(), size);
-  return utf16;
+  for (int i = 0; i < 20 && !interrupts.Arrived(); ++i) {
+    ::Sleep(50);
+  }
+  ::Sleep(50);
+  ::FlushConsoleInputBuffer(in);
 }
 
 // Turns the console's echo off for as long as it lives.
@@ -151,18 +201,24 @@ Terminal::~Terminal() {
 }
 
 void Terminal::Write(std::string_view text) {
-  const std::wstring wide = Utf16(text);
-  DWORD written = 0;
-  ::WriteConsoleW(out_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+  WriteConsoleText(out_, text);
 }
 
 std::optional<std::string> Terminal::ReadLine(bool echo, Interrupts& interrupts) {
   const std::unique_ptr<EchoOff> quiet = echo ? nullptr : std::make_unique<EchoOff>(in_);
+  const ConsoleRead reading(in_);
+  // An interrupt that came before the read was marked found no read to end.
+  if (interrupts.Arrived()) {
+    return std::nullopt;
+  }
   std::wstring line;
   for (;;) {
     wchar_t c = 0;
     DWORD read = 0;
     const bool ok = ::ReadConsoleW(in_, &c, 1, &read, nullptr) != 0;
+    if (ok && read == 0) {
+      AfterAbortedRead(in_, interrupts);
+    }
     if (interrupts.Arrived() || !ok || read == 0) {
       return std::nullopt;
     }
@@ -181,7 +237,9 @@ std::optional<std::string> Terminal::ReadLine(bool echo, Interrupts& interrupts)
 
 LineRead ReadLineFrom(int fd, Interrupts& interrupts) {
   // A pass typed on the console; any other handle has no echo.
-  const EchoOff quiet(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  const EchoOff quiet(handle);
+  const ConsoleRead reading(handle);
   return ReadFirstLine(
       [&](char* data, std::size_t size) { return interrupts.ReadSome(fd, data, size); },
       [&](std::size_t after) { ::_lseeki64(fd, -static_cast<__int64>(after), SEEK_CUR); });
@@ -191,11 +249,12 @@ bool StandardErrorIsTerminal() {
   return ::_isatty(2) != 0;
 }
 
-// Plain defaults: redraw with blanks, leave the console's echo as it is.
+// Where the console's virtual-terminal mode can be turned on, it is, here.
 bool StandardErrorErasesLines() {
-  return false;
+  return ConsoleTakesEscapes(::GetStdHandle(STD_ERROR_HANDLE));
 }
 
+// The console's echo stays as it is.
 std::function<void()> HideTyping() {
   return [] {};
 }

@@ -1,7 +1,17 @@
 #include "ProgramStart.h"
 #include "Run.h"
 
+#ifdef _WIN32
+#include "CommandLineWin32.h"
+
+// The wide entry point: the narrow arguments of main() hold only what the ANSI code page can
+// spell, and a name outside it would arrive as question marks.
+int wmain(int argc, wchar_t** argv) {
+  return kestrune::cli::Run(kestrune::cli::CommandLineArguments(argc, argv));
+}
+#else
 int main(int argc, char** argv) {
   kestrune::PrepareForCommands();
   return kestrune::cli::Run(std::vector<std::string>(argv + 1, argv + argc));
 }
+#endif

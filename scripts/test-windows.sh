@@ -16,12 +16,12 @@ if [ "$(id -u)" -eq 0 ] && [ -z "${KESTRUNE_WINDOWS_TEST_DIR:-}" ] &&
 fi
 mkdir -p "$build_dir"
 build_dir="$(cd "$build_dir" && pwd)"
-jobs="$(nproc)"
+jobs="${KESTRUNE_JOBS:-$(nproc)}"
 
 # mingw-w64 (the POSIX-threads variant, for std::thread), Wine, zlib for Windows and the
 # sources of GoogleTest, built here for Windows.
 scripts/install-deps.sh cmake make pkg-config g++-mingw-w64-x86-64-posix wine wine64 \
-  libz-mingw-w64-dev googletest
+  libz-mingw-w64-dev googletest libisal-dev nasm
 
 toolchain="$source_dir/cmake/mingw-w64-x86_64.cmake"
 # Everything linked statically, the mingw-w64 runtime and winpthread included, so that the
@@ -35,6 +35,15 @@ if [ ! -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
     -DINSTALL_GTEST=ON -DCMAKE_INSTALL_PREFIX="$gtest_prefix" >/dev/null
   cmake --build "$build_dir/googletest-build" --parallel "$jobs" >/dev/null
   cmake --install "$build_dir/googletest-build" >/dev/null
+fi
+
+# ISA-L's CRC, built once from Debian's source (deb-src lines added where missing), as the
+# release has it; zlib's where it cannot be had (no network).
+isal_prefix="$build_dir/isa-l"
+crc_backend=isal
+if ! { scripts/windows-release.sh sources >/dev/null && scripts/build-isal-mingw.sh "$isal_prefix"; }; then
+  echo "ISA-L for Windows could not be built: the tests use zlib's CRC" >&2
+  crc_backend=zlib
 fi
 
 # Wine runs as a user without root's privileges: as root, Wine's read-only attribute (a file
@@ -61,15 +70,16 @@ chmod +x "$emulator"
 # build itself never starts Wine.
 cmake -S . -B "$build_dir/kestrune" -G "Unix Makefiles" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_PREFIX_PATH="$gtest_prefix" \
+  -DCMAKE_PREFIX_PATH="$gtest_prefix;$isal_prefix" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator;wine" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_EXE_LINKER_FLAGS="$static" \
   -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a \
-  -DKESTRUNE_CRC_BACKEND=zlib \
+  -DKESTRUNE_CRC_BACKEND="$crc_backend" \
   -DKESTRUNE_UI=OFF -DKESTRUNE_WERROR=ON >/dev/null
 cmake --build "$build_dir/kestrune" --parallel "$jobs" \
-  --target engine_tests commands_tests cli_unit_tests kestrune-hold-file kestrune-bench kestrune-cli
+  --target engine_tests commands_tests cli_unit_tests cli_win32_tests kestrune-hold-file \
+    kestrune-bench kestrune-cli
 
 # One wineserver for every test, kept between them, and ended with the script. Wine's own
 # services are started here, their output away from ctest's pipes: started by a test, they
@@ -99,3 +109,51 @@ echo 42 | "$emulator" wine "$cli" protect --checksum --pass-fd 0 'Z:'"$cli_dir/d
   grep -q ': protected, checksum matches$' || { echo "kestrune-cli.exe status" >&2; exit 1; }
 [ "$(tail -c 7 "$cli_dir/data.bin")" = protect ] || { echo "no trailer" >&2; exit 1; }
 echo "kestrune-cli.exe protects and reads a file under Wine"
+
+# Names in several scripts, given on the command line and through a wildcard, which
+# kestrune-cli.exe expands itself; its output, redirected, is UTF-8 with single backslashes.
+names_dir="$cli_dir/names"
+mkdir -p "$names_dir"
+for name in café.jpg łódź.jpg 日本.jpg; do
+  head -c 3000 /dev/zero >"$names_dir/$name"
+done
+head -c 3000 /dev/zero >"$names_dir/notes.txt"
+chmod -R a+rwX "$cli_dir"
+win_names_dir="$(printf 'Z:%s' "$names_dir" | sed 's|/|\\|g')"
+echo 42 | LC_ALL=C.UTF-8 "$emulator" wine "$cli" protect --pass-fd 0 "$win_names_dir\\café.jpg" \
+  "$win_names_dir\\łódź.jpg" "$win_names_dir\\日本.jpg" >"$cli_dir/protect.out"
+LC_ALL=C.UTF-8 "$emulator" wine "$cli" status "$win_names_dir\\*.jpg" "$win_names_dir\\*.png" \
+  >"$cli_dir/status.all" 2>&1 || true
+grep -v '\*\.png: ' "$cli_dir/status.all" >"$cli_dir/status.out" || true
+expected="$win_names_dir\\café.jpg: protected
+$win_names_dir\\łódź.jpg: protected
+$win_names_dir\\日本.jpg: protected"
+for what in protect status; do
+  if [ "$(tr -d '\r' <"$cli_dir/$what.out")" != "$expected" ]; then
+    echo "kestrune-cli.exe $what printed, in bytes:" >&2
+    od -c "$cli_dir/$what.out" >&2
+    exit 1
+  fi
+done
+# A pattern that matches nothing stays, and is reported as a name that cannot be read.
+grep -q '\*\.png: cannot be read' "$cli_dir/status.all" || { echo "*.png: not reported" >&2; exit 1; }
+for name in café.jpg łódź.jpg 日本.jpg; do
+  [ "$(tail -c 7 "$names_dir/$name")" = protect ] || { echo "$name: no trailer" >&2; exit 1; }
+done
+echo "kestrune-cli.exe takes names in any script, and wildcards, and prints them in UTF-8"
+
+# The console: Wine gives a program one on a terminal only, here a pseudo-terminal.
+if ! script -qec "'$emulator' env KESTRUNE_CONSOLE_TESTS=1 wine \
+  '$build_dir/kestrune/tests/cli_win32_tests.exe' --gtest_filter='ConsoleOutputTest.*'" \
+  /dev/null >"$build_dir/console-tests.log" 2>&1; then
+  cat "$build_dir/console-tests.log" >&2
+  echo "the console tests failed" >&2
+  exit 1
+fi
+echo "kestrune-cli.exe writes to a console in UTF-16, with no escape where it takes none"
+
+# Ctrl+C at the pass prompt ends it at once, on Wine's console of a (pseudo-)terminal too.
+if command -v python3 >/dev/null 2>&1; then
+  python3 tests/cli/ctrl_c_at_prompt_wine.py "$emulator" "$cli" "$cli_dir/ctrl-c.bin"
+  echo "Ctrl+C at kestrune-cli.exe's pass prompt ends it"
+fi

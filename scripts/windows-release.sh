@@ -10,7 +10,7 @@
 #      protects and unprotects a file through its window and compares the bytes with what the
 #      Linux build's kestrune-cli writes (built into build-windows/linux-cli), and installs,
 #      starts and uninstalls with the installer (scripts/windows-window-check.sh).
-# "scripts/windows-release.sh deps|qt|build|package|check" runs one stage (and what it needs
+# "scripts/windows-release.sh sources|deps|qt|build|package|check" runs one stage (and what it needs
 # that is not there yet); no argument runs them all.
 set -eu
 cd "$(dirname "$0")/.."
@@ -21,12 +21,13 @@ toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 qt_dir="$root/build-qt-mingw"
 qt_prefix="$qt_dir/qt6"
 gtest_prefix="$qt_dir/googletest"
+isal_prefix="$qt_dir/isa-l"
 build_dir="$root/build-windows"
-jobs="$(nproc)"
+jobs="${KESTRUNE_JOBS:-$(nproc)}"
 
 packages="cmake ninja-build pkg-config dpkg-dev g++ zlib1g-dev qt6-base-dev qt6-base-dev-tools
 googletest g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 nsis zip unzip icoutils
-xvfb xdotool fonts-dejavu-core fonts-urw-base35 imagemagick"
+xvfb xdotool fonts-dejavu-core fonts-urw-base35 imagemagick libisal-dev nasm"
 
 # Runs a command as root: directly, or through sudo.
 as_root() {
@@ -40,8 +41,8 @@ as_root() {
   fi
 }
 
-# Adds Debian's source lines (the same mirror as the binary ones) and installs what is missing.
-deps() {
+# Adds Debian's source lines (the same mirror as the binary ones), for Qt's and ISA-L's sources.
+sources() {
   sources=/etc/apt/sources.list.d/kestrune-deb-src.sources
   # The mirror of the binary lines, in either of the forms Debian 12 writes them.
   uri="$(cat /etc/apt/sources.list.d/debian.sources /etc/apt/sources.list 2>/dev/null |
@@ -56,6 +57,11 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
     printf '%s\n' "$wanted" | as_root tee "$sources" >/dev/null
     as_root apt-get update -q
   fi
+}
+
+# The source lines, and what is missing installed.
+deps() {
+  sources
   # shellcheck disable=SC2086
   scripts/install-deps.sh $packages
 }
@@ -126,12 +132,45 @@ googletest() {
   printf '%s\n' "$version" >"$stamp"
 }
 
+# ISA-L's CRC for Windows, linked statically, once into build-qt-mingw/isa-l.
+isal() {
+  scripts/build-isal-mingw.sh "$isal_prefix"
+}
+
+# The licences that the DLLs and the programs carry, gathered into build-qt-mingw/notices for
+# the packages: Qt's LGPL and the GPL it builds on, the licences of the code that Qt bundles
+# (from its source's qt_attribution.json files), the MinGW-w64 runtime and winpthreads, GCC's
+# runtime library exception (libstdc++, libgcc), ISA-L's (linked into both programs).
+notices() {
+  notices_dir="$qt_dir/notices"
+  rm -rf "$notices_dir"
+  mkdir -p "$notices_dir"
+  source_dir="$(find "$qt_dir/source" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)"
+  cp "$source_dir/LICENSES/LGPL-3.0-only.txt" "$notices_dir/Qt-LGPL-3.0.txt"
+  cp "$source_dir/LICENSES/GPL-3.0-only.txt" "$notices_dir/GPL-3.0.txt"
+  # What Qt Core, Gui and Widgets hold on Windows (the image plugins are not shipped).
+  for lib in blake2 double-conversion easing freetype harfbuzz-ng icc libpng md4c pcre2 \
+    rfc6234 sha3 tinycbor zlib; do
+    find "$source_dir/src/3rdparty/$lib" -maxdepth 2 -name qt_attribution.json | while read -r json; do
+      sed -n 's/.*"LicenseFile": *"\([^"]*\)".*/\1/p' "$json" | while read -r file; do
+        cp "$(dirname "$json")/$file" "$notices_dir/Qt-bundled-$lib-$(basename "$file" .txt).txt"
+      done
+    done
+  done
+  cp /usr/share/doc/mingw-w64-common/copyright "$notices_dir/MinGW-w64-runtime-and-winpthreads.txt"
+  cp /usr/share/doc/gcc-mingw-w64-base/copyright "$notices_dir/GCC-runtime-libstdc++-libgcc.txt"
+  cp "$isal_prefix/LICENSE" "$notices_dir/ISA-L.txt"
+}
+
 # Configures and builds kestrune.exe (and the window tests) against the Qt built above.
 build() {
   cmake -S . -B "$build_dir" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_PREFIX_PATH="$qt_prefix;$gtest_prefix" \
+    -DCMAKE_PREFIX_PATH="$qt_prefix;$gtest_prefix;$isal_prefix" \
     -DCMAKE_BUILD_TYPE=Release \
+    -DKESTRUNE_CRC_BACKEND=isal \
+    -DKESTRUNE_NOTICES_DIR="$qt_dir/notices" \
+    -DKESTRUNE_QT_SOURCE_VERSION="$(dpkg-query -W -f='${Version}' qt6-base-dev)" \
     -DKESTRUNE_WERROR=ON
   cmake --build "$build_dir" --parallel "$jobs"
 }
@@ -154,7 +193,74 @@ package() {
       exit 1
     fi
   done
+  check_resources "$name"
+  check_licences "$name"
   unzip -l "$build_dir/$name.zip"
+}
+
+# The manifest, the version information and the icon, read back from both programs in the zip.
+check_resources() {
+  read_back="$build_dir/read-back"
+  rm -rf "$read_back"
+  mkdir -p "$read_back"
+  for program in kestrune kestrune-cli; do
+    exe="$read_back/$program.exe"
+    unzip -p "$build_dir/$1.zip" "$1/$program.exe" >"$exe"
+    wrestool -x --raw -t 24 "$exe" >"$read_back/$program.manifest"
+    wanted="longPathAware asInvoker 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"
+    [ "$program" = kestrune ] && wanted="$wanted PerMonitorV2"
+    for word in $wanted; do
+      if ! grep -q "$word" "$read_back/$program.manifest"; then
+        echo "$program.exe: its manifest lacks $word" >&2
+        exit 1
+      fi
+    done
+    wrestool -x --raw -t 16 "$exe" | tr -d '\000' >"$read_back/$program.version"
+    for word in "OriginalFilename$program.exe" "ProductVersion$(project_version)"; do
+      if ! tr -d '\001-\037' <"$read_back/$program.version" | grep -aq "$word"; then
+        echo "$program.exe: its version information lacks $word" >&2
+        exit 1
+      fi
+    done
+    wrestool -x -t 14 "$exe" >"$read_back/$program.ico"
+    sizes="$(icotool -l "$read_back/$program.ico" | sed -n 's/.*--width=\([0-9]*\).*/\1/p' |
+      sort -n | tr '\n' ' ')"
+    if [ "$sizes" != "16 24 32 48 256 " ]; then
+      echo "$program.exe: its icon has the sizes $sizes, not 16 24 32 48 256" >&2
+      exit 1
+    fi
+  done
+  echo "both programs carry their manifest, version information and icon"
+}
+
+# Every DLL in the zip comes with its licence, and so does what is linked into the programs.
+check_licences() {
+  listing="$(unzip -Z1 "$build_dir/$1.zip")"
+  for dll in $(printf '%s\n' "$listing" | grep -i '\.dll$'); do
+    case "$(basename "$dll")" in
+      Qt6*.dll | qwindows.dll | qwindowsvistastyle.dll) licence=Qt-LGPL-3.0.txt ;;
+      libstdc++-6.dll | libgcc_s_seh-1.dll) licence=GCC-runtime-libstdc++-libgcc.txt ;;
+      libwinpthread-1.dll) licence=MinGW-w64-runtime-and-winpthreads.txt ;;
+      *)
+        echo "$dll: no licence is known for it; add it to check_licences and notices" >&2
+        exit 1
+        ;;
+    esac
+    for file in "licenses/$licence" licenses/GPL-3.0.txt; do
+      if ! printf '%s\n' "$listing" | grep -qx "$1/$file"; then
+        echo "$1.zip carries $dll without $file" >&2
+        exit 1
+      fi
+    done
+  done
+  for file in README.txt LICENSE.txt licenses/ISA-L.txt licenses/Qt-bundled-zlib-LICENSE.txt \
+    licenses/MinGW-w64-runtime-and-winpthreads.txt; do
+    if ! printf '%s\n' "$listing" | grep -qx "$1/$file"; then
+      echo "$1.zip lacks $file" >&2
+      exit 1
+    fi
+  done
+  echo "every DLL in the zip comes with its licence"
 }
 
 # The project's version, as configured.
@@ -219,10 +325,11 @@ check() {
 # Each stage runs what it needs first. Plain lines, not "a && b": set -e is off inside a
 # function that is part of an && list.
 case "${1:-all}" in
+  sources) sources ;;
   deps) deps ;;
   qt) deps; qt ;;
-  build) deps; qt; googletest; build ;;
-  package) deps; qt; googletest; build; package ;;
-  check | all) deps; qt; googletest; build; package; check ;;
-  *) echo "usage: $0 [deps|qt|build|package|check]" >&2; exit 2 ;;
+  build) deps; qt; googletest; isal; notices; build ;;
+  package) deps; qt; googletest; isal; notices; build; package ;;
+  check | all) deps; qt; googletest; isal; notices; build; package; check ;;
+  *) echo "usage: $0 [sources|deps|qt|build|package|check]" >&2; exit 2 ;;
 esac

@@ -7,8 +7,10 @@
 #       starts the program on the windows platform on a private Xvfb display and waits for a
 #       window with exactly that caption;
 #   scripts/windows-window-check.sh installer SETUP.exe CAPTION
-#       installs with the installer, checks the installed program's window as above, then
-#       uninstalls;
+#       installs with the installer, checks what it made (Explorer's entries, the PATH, the
+#       uninstall entry) and the installed program's window as above, finds that neither the
+#       uninstaller nor the installer goes on while the program runs, then uninstalls and finds
+#       nothing left, in the registry neither;
 #   scripts/windows-window-check.sh roundtrip PROGRAM.exe DATA PASS PROTECTED
 #       starts the program with a copy of DATA on its command line, protects it with PASS
 #       through the window, as a user does with the keyboard, and finds it equal to
@@ -143,30 +145,75 @@ check_window() {
     "$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')"
 }
 
-# Installs silently, finds the programs, the Start-menu entry and the uninstaller, checks the
-# installed program's window and that kestrune-cli.exe runs with the DLLs beside it, then
-# uninstalls and finds them gone.
+# Whether a registry key (or, with a third argument, a value of it) exists.
+has_key() {
+  if [ $# -gt 1 ]; then
+    wine reg query "$1" /v "$2" >/dev/null 2>&1
+  else
+    wine reg query "$1" >/dev/null 2>&1
+  fi
+}
+
+# Installs silently, finds the programs, the Start-menu entry, the uninstaller, the uninstall
+# entry's size and folder, Explorer's "Send to" entry and "Open in Kestrune" verb and the PATH
+# entry; checks the installed program's window and that kestrune-cli.exe runs with the DLLs
+# beside it; finds that neither the uninstaller nor a second install goes on while the program
+# runs; then uninstalls and finds everything gone, the registry included.
 check_installer() {
   installed="$WINEPREFIX/drive_c/Program Files/Kestrune"
   menu_entry="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kestrune"
   menu_entry="$menu_entry/Kestrune.lnk"
+  uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kestrune'
+  vendor_key='HKLM\Software\The Kestrune developers'
+  verb_key='HKCU\Software\Classes\*\shell\Kestrune'
   set_qt_environment windows
   echo "== installing with $(basename "$1") under wine"
   timeout "$seconds" wine "$1" /S
   wineserver -w
+  # The user's own "Send to" folder (AppData\Roaming\Microsoft\Windows\SendTo).
+  send_to="$(find "$WINEPREFIX/drive_c/users" -maxdepth 8 -type d -name SendTo | head -n 1)"
   for file in "$installed/kestrune.exe" "$installed/kestrune-cli.exe" "$installed/Uninstall.exe" \
-    "$menu_entry"; do
+    "$installed/README.txt" "$installed/licenses/Qt-LGPL-3.0.txt" "$menu_entry" \
+    "$send_to/Kestrune.lnk"; do
     if [ ! -f "$file" ]; then
       echo "the installer made no $file" >&2
       return 1
     fi
   done
+  for value in EstimatedSize InstallLocation DisplayIcon; do
+    if ! has_key "$uninstall_key" "$value"; then
+      echo "the uninstall entry has no $value" >&2
+      return 1
+    fi
+  done
+  if ! wine reg query "$verb_key\\command" /ve 2>/dev/null | tr -d '\r' |
+    grep -qF '"C:\Program Files\Kestrune\kestrune.exe" -- "%1"'; then
+    wine reg query "$verb_key\\command" /ve >&2 || true
+    echo "no \"Open in Kestrune\" on files" >&2
+    return 1
+  fi
+  if ! wine reg query 'HKCU\Environment' /v PATH 2>/dev/null | grep -qF 'C:\Program Files\Kestrune'
+  then
+    echo "kestrune-cli's folder is not on the user's PATH" >&2
+    return 1
+  fi
   if ! timeout "$seconds" wine "$installed/kestrune-cli.exe" --version | grep -q '^kestrune-cli'
   then
     echo "the installed kestrune-cli.exe does not run" >&2
     return 1
   fi
   check_window "$installed/kestrune.exe" "$2"
+  echo "== uninstalling and installing again while it runs"
+  # Every file with the time of its last change: neither may remove, write or replace one.
+  before="$(find "$installed" -printf '%p %C@\n' | sort)"
+  timeout "$seconds" wine 'C:\Program Files\Kestrune\Uninstall.exe' /S || true
+  timeout "$seconds" wine "$1" /S || true
+  sleep 2
+  if [ "$(find "$installed" -printf '%p %C@\n' | sort)" != "$before" ] ||
+    ! has_key "$uninstall_key" || ! kill -0 "$program_pid" 2>/dev/null; then
+    echo "the uninstaller or the installer went on while Kestrune ran" >&2
+    return 1
+  fi
   kill "$program_pid" 2>/dev/null || true
   program_pid=""
   wineserver -k
@@ -175,12 +222,22 @@ check_installer() {
   # The uninstaller runs a copy of itself and returns at once; wineserver -w waits for it.
   timeout "$seconds" wine 'C:\Program Files\Kestrune\Uninstall.exe' /S
   wineserver -w
-  if [ -e "$installed/kestrune.exe" ] || [ -e "$installed/kestrune-cli.exe" ] ||
-    [ -e "$menu_entry" ]; then
-    echo "the uninstaller left a program in $installed or $menu_entry" >&2
+  if [ -e "$installed" ] || [ -e "$menu_entry" ] || [ -e "$send_to/Kestrune.lnk" ]; then
+    echo "the uninstaller left $installed, $menu_entry or $send_to/Kestrune.lnk" >&2
     return 1
   fi
-  echo "installed, started and uninstalled"
+  for key in "$uninstall_key" "$vendor_key" "$verb_key" 'HKCU\Software\The Kestrune developers'; do
+    if has_key "$key"; then
+      echo "the uninstaller left $key in the registry" >&2
+      return 1
+    fi
+  done
+  if wine reg query 'HKCU\Environment' /v PATH 2>/dev/null | grep -qF 'C:\Program Files\Kestrune'
+  then
+    echo "the uninstaller left Kestrune's folder on the PATH" >&2
+    return 1
+  fi
+  echo "installed, refused while running, started and uninstalled; nothing left"
 }
 
 # A Unix path as wine names it (its Z: drive is /).
@@ -249,13 +306,15 @@ check_roundtrip() {
   pass="$3"
   start_xvfb
   set_qt_environment windows
-  cp "$2" "$work/data.bin"
+  # A name beyond any ANSI code page, after "--": the window gets it from the wide command line.
+  data="$work/café ł 日本.bin"
+  cp "$2" "$data"
   { cat "$2"; printf noprote; } >"$work/released.bin"
   # Settings that an earlier build may have left, so that none can pass for this one's.
   wine reg delete 'HKCU\Software\QtProject' /f >/dev/null 2>&1 || true
-  printf '== protecting and unprotecting %s through the window\n' "$(wine_path "$work/data.bin")"
-  (cd "$(dirname "$program")" && exec wine "$(basename "$program")" \
-    "$(wine_path "$work/data.bin")") >"$work/program.log" 2>&1 &
+  printf '== protecting and unprotecting %s through the window\n' "$(wine_path "$data")"
+  (cd "$(dirname "$program")" && LC_ALL=C.UTF-8 exec wine "$(basename "$program")" -- \
+    "$(wine_path "$data")") >"$work/program.log" 2>&1 &
   program_pid=$!
   window="$(wait_window '^1$')"
   if [ -z "$window" ]; then
@@ -268,13 +327,13 @@ check_roundtrip() {
   xdotool type --delay 100 "$pass"
   press "$window" shift+Tab space
   answer '^kestrune$'
-  expect_file '^encrypt ok$' "$work/data.bin" "$4"
+  expect_file '^encrypt ok$' "$data" "$4"
   echo "protected as on Linux"
   # From "Protect!" past the pass box to "UnProtect!", pressed; then Yes.
   press "$window" Tab Tab space
   answer '^Information$'
   answer '^kestrune$'
-  expect_file '^decrypt ok$' "$work/data.bin" "$work/released.bin"
+  expect_file '^decrypt ok$' "$data" "$work/released.bin"
   echo "unprotected: the data, then \"noprote\""
   check_file_dialog "$2" "$4"
 }
