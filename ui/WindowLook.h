@@ -5,9 +5,11 @@
 #include <QRect>
 #include <QString>
 
+#include "KestruneVersion.h"
+
 namespace kestrune::look {
 
-inline const QString ProductCaption = QStringLiteral("Kestrune 1.0");
+inline const QString ProductCaption = QStringLiteral("Kestrune " KESTRUNE_VERSION);
 inline constexpr QRect ClientGeometry{183, 146, 488, 130};
 
 // A narrow sans in which every caption fits the place its control has.
