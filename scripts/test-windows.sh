@@ -135,8 +135,11 @@ for what in protect status; do
     exit 1
   fi
 done
-# A pattern that matches nothing stays, and is reported as a name that cannot be read.
-grep -q '\*\.png: cannot be read' "$cli_dir/status.all" || { echo "*.png: not reported" >&2; exit 1; }
+# A pattern that matches nothing stays, and names no file.
+grep -q '\*\.png: cannot be read (No such file or directory)' "$cli_dir/status.all" ||
+  { echo "*.png: not reported" >&2; exit 1; }
+echo 42 | "$emulator" wine "$cli" protect --pass-fd 0 "$win_names_dir\\*.png" 2>&1 | tr -d '\r' |
+  grep -q '\*\.png: skipped: no such file$' || { echo "protect *.png: not reported" >&2; exit 1; }
 for name in café.jpg łódź.jpg 日本.jpg; do
   [ "$(tail -c 7 "$names_dir/$name")" = protect ] || { echo "$name: no trailer" >&2; exit 1; }
 done

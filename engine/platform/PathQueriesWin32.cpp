@@ -104,8 +104,10 @@ std::string DisplayPath(const std::string& path) {
 
 namespace {
 
+// A name that no Windows file can have (a wildcard that matched nothing, a "<" or a ":" where
+// none may stand) names no file, as a missing one does.
 std::error_code LookUpFailure(DWORD code) noexcept {
-  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME) {
     return std::make_error_code(std::errc::no_such_file_or_directory);
   }
   return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ? FileError::InUse

@@ -185,7 +185,11 @@ const EscapeCase kEscapeCases[] = {
     {"WellFormedCharacters", "\xc3\xa9\xc5\x82\xe6\x97\xa5\xe6\x9c\xac\xf0\x9f\x98\x80",
      "\xc3\xa9\xc5\x82\xe6\x97\xa5\xe6\x9c\xac\xf0\x9f\x98\x80"},
     {"Controls", "a\nb\rc\td\x1b[2J\x01\x7f", "a\\nb\\rc\\td\\e[2J\\x01\\x7f"},
-    {"Backslash", "a\\b", "a\\\\b"},
+#ifdef _WIN32
+    {"Backslash", "C:\\a\\b", "C:\\a\\b"},  // the separator, as Windows users write it
+#else
+    {"Backslash", "a\\b", "a\\\\b"},  // doubled, so that \n in a name is told from a line break
+#endif
     {"C1Controls", "\xc2\x80\xc2\x9b\xc2\x9f\xc2\xa0", "\\xc2\\x80\\xc2\\x9b\\xc2\\x9f\xc2\xa0"},
     {"OverlongSlash", "\xc0\xaf", "\\xc0\\xaf"},
     {"OverlongThreeBytes", "\xe0\x80\xaf", "\\xe0\\x80\\xaf"},
