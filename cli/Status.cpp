@@ -31,7 +31,7 @@ std::string KindText(const FileState& state) {
   return std::string(texts::StatusCannotBeRead) + " (" + ReasonText(state.error) + ")";
 }
 
-std::string ChecksumText(ChecksumResult checksum, const std::string& shown) {
+std::string ChecksumClause(ChecksumResult checksum, const std::string& shown) {
   switch (checksum) {
     case ChecksumResult::None:
       return {};
@@ -56,7 +56,7 @@ FileReport StatusOf(const std::string& file, Interrupts& interrupts) {
   interaction.SetFile(shown);
   const StatusOutcome outcome = Status({file}, interaction);
   return {outcome.state.kind != FileKind::Unreadable,
-          shown + ": " + KindText(outcome.state) + ChecksumText(outcome.checksum, shown) + "\n",
+          shown + ": " + KindText(outcome.state) + ChecksumClause(outcome.checksum, shown) + "\n",
           {}};
 }
 
