@@ -1028,6 +1028,33 @@ INSTANTIATE_TEST_SUITE_P(Table, InterruptBeforeWrite,
                            return info.param.name;
                          });
 
+// An interrupt while checksum reads the files cuts their checksums short: no FILE.crc is
+// written, each line says so, and the run ends with 130 and the count.
+TEST(CliInterrupt, ChecksumsCutShortWriteNoChecksumFile) {
+  TempDir dir;
+  std::vector<std::string> arguments = {"checksum"};
+  for (const char* name : {"a.bin", "b.bin"}) {
+    WriteFile(dir.Path(name), WithMarker(PatternBytes(3000, 26), "protect"));
+    arguments.push_back(dir.Path(name));
+  }
+  const std::string marker = dir.Path("paused");
+  PipedProcess cli("/bin/sh", PreloadedShellArguments("", arguments), PausedReads(marker));
+  WaitForMarker(marker);
+  cli.Signal(SIGINT);
+  WriteText(marker + ".go", "");
+  const ProcessResult result = cli.Wait();
+  EXPECT_EQ(result.exit_code, 130) << result.err;
+  EXPECT_NE(result.err.find("kestrune-cli: interrupted after 0 of 2 files done"), std::string::npos)
+      << result.err;
+  const std::string first = dir.Path("a.bin") + ": skipped: the checksum was cancelled\n";
+  const std::string second = dir.Path("b.bin") + ": skipped: the checksum was cancelled\n";
+  EXPECT_TRUE(result.out == first || result.out == first + second) << result.out;
+  for (const char* name : {"a.bin", "b.bin"}) {
+    EXPECT_FALSE(FileExists(dir.Path(name) + ".crc")) << name;
+    EXPECT_EQ(ReadFile(dir.Path(name)), WithMarker(PatternBytes(3000, 26), "protect"));
+  }
+}
+
 // --- Questions --------------------------------------------------------------------------------
 
 struct AnswersCase {
