@@ -8,7 +8,7 @@
 
 namespace kestrune::cli {
 
-enum class Verb { Protect, Unprotect, Status };
+enum class Verb { Protect, Unprotect, Status, Checksum };
 
 struct Arguments {
   std::optional<Verb> verb;  // none with --help or --version alone

@@ -31,9 +31,11 @@ bool MayAsk(const Arguments& arguments, const Terminal* terminal) {
   return arguments.verb == Verb::Unprotect && !arguments.yes && terminal != nullptr;
 }
 
-// Protect computes one when asked to; Unprotect whenever a checksum file is there.
+// Protect computes one when asked to; Unprotect whenever a checksum file is there; checksum
+// always.
 bool MayComputeChecksums(const Arguments& arguments) {
-  return arguments.verb == Verb::Unprotect || arguments.checksum;
+  return arguments.verb == Verb::Unprotect || arguments.verb == Verb::Checksum ||
+         arguments.checksum;
 }
 
 // A file's line on standard output, then its error on standard error. When standard output

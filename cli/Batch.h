@@ -12,7 +12,7 @@ namespace kestrune::cli {
 
 // What became of the files of a run whose lines were printed.
 struct BatchRun {
-  std::size_t done = 0;      // files protected or unprotected
+  std::size_t done = 0;      // files protected, unprotected or whose checksum was recorded
   bool any_damaged = false;  // a file's change failed and could not be wholly put back
 
   void Count(const FileReport& report) {

@@ -1,5 +1,6 @@
 #include "FileRun.h"
 
+#include "ChecksumCommand.h"
 #include "EscapedName.h"
 #include "FailureReport.h"
 #include "Messages.h"
@@ -48,6 +49,28 @@ std::string ChecksumRemark(Command command, const Outcome& outcome, const std::s
   return ChecksumNote(command, outcome.checksum, shown);
 }
 
+// `checksum` has done its file only when the checksum is recorded; anything else skips it,
+// in the words that protect --checksum puts in brackets.
+FileReport ChecksumReport(const Arguments& arguments, const Outcome& outcome,
+                          const TerminalInteraction& interaction, const std::string& shown) {
+  if (outcome.result != Result::Done) {
+    return {false,
+            shown + ": " + std::string(texts::Skipped) +
+                SkipReason(Command::Unprotect, outcome, interaction) + "\n",
+            {}};
+  }
+  if (outcome.checksum != ChecksumResult::Recorded) {
+    return {false,
+            shown + ": " + std::string(texts::Skipped) +
+                ChecksumRemark(Command::Protect, outcome, shown) + "\n",
+            {}};
+  }
+  return {
+      true,
+      arguments.quiet ? std::string() : shown + ": " + std::string(texts::ChecksumRecorded) + "\n",
+      {}};
+}
+
 std::string DoneText(Command command, const Outcome& outcome, const std::string& shown) {
   std::string text(command == Command::Protect ? texts::Protected : texts::Unprotected);
   if (const std::string remark = ChecksumRemark(command, outcome, shown); !remark.empty()) {
@@ -77,6 +100,11 @@ FileReport RunOnFile(const FileRunSettings& settings, const std::string& file) {
   TerminalInteraction interaction(settings.terminal, settings.interrupts, arguments.yes,
                                   settings.show_progress);
   interaction.SetFile(shown);
+  if (arguments.verb == Verb::Checksum) {
+    return Guarded(file, [&] {
+      return ChecksumReport(arguments, RecordChecksumOf({file}, interaction), interaction, shown);
+    });
+  }
   const Command command = arguments.verb == Verb::Protect ? Command::Protect : Command::Unprotect;
   return Guarded(file, [&]() -> FileReport {
     const Outcome outcome = command == Command::Protect

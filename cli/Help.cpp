@@ -35,7 +35,7 @@ std::string GeneralUsageLine() {
 
 // "protect: " before the help of an option that fits one command only.
 std::string CommandsOf(const Option& option) {
-  for (const Verb verb : {Verb::Protect, Verb::Unprotect, Verb::Status}) {
+  for (const Verb verb : kVerbs) {
     if (option.fits == CommandBit(verb)) {
       return std::string(CommandName(verb)) + ": ";
     }
@@ -64,16 +64,18 @@ std::string_view About(Verb verb) {
     case Verb::Unprotect:
       return texts::UnprotectAbout;
     case Verb::Status:
+      return texts::StatusAbout;
+    case Verb::Checksum:
       break;
   }
-  return texts::StatusAbout;
+  return texts::ChecksumAbout;
 }
 
 }  // namespace
 
 std::string UsageText() {
   std::string text;
-  for (const Verb verb : {Verb::Protect, Verb::Unprotect, Verb::Status}) {
+  for (const Verb verb : kVerbs) {
     text += (text.empty() ? "usage: " : "       ") + UsageLine(verb);
   }
   return text + "       " + GeneralUsageLine();

@@ -5,10 +5,11 @@
 namespace kestrune::cli {
 namespace {
 
-constexpr std::array<std::pair<Verb, std::string_view>, 3> kCommands = {{
+constexpr std::array<std::pair<Verb, std::string_view>, 4> kCommands = {{
     {Verb::Protect, "protect"},
     {Verb::Unprotect, "unprotect"},
     {Verb::Status, "status"},
+    {Verb::Checksum, "checksum"},
 }};
 
 }  // namespace
@@ -23,9 +24,11 @@ unsigned CommandBit(std::optional<Verb> verb) {
     case Verb::Unprotect:
       return kUnprotect;
     case Verb::Status:
+      return kStatus;
+    case Verb::Checksum:
       break;
   }
-  return kStatus;
+  return kChecksumCommand;
 }
 
 std::string_view CommandName(Verb verb) {

@@ -17,8 +17,10 @@ enum class OptionId { Checksum, Yes, PassFd, Quiet, Help, Version };
 inline constexpr unsigned kProtect = 1;
 inline constexpr unsigned kUnprotect = 2;
 inline constexpr unsigned kStatus = 4;
-inline constexpr unsigned kNoCommand = 8;  // before any command: --help, --version
-inline constexpr unsigned kEveryCommand = kProtect | kUnprotect | kStatus | kNoCommand;
+inline constexpr unsigned kNoCommand = 8;         // before any command: --help, --version
+inline constexpr unsigned kChecksumCommand = 16;  // `checksum`, not the option --checksum
+inline constexpr unsigned kEveryCommand =
+    kProtect | kUnprotect | kStatus | kChecksumCommand | kNoCommand;
 
 struct Option {
   OptionId id;
@@ -36,7 +38,7 @@ inline constexpr std::array<Option, 6> kOptions = {{
      "answer yes to the checksum question and the confirmation"},
     {OptionId::PassFd, "--pass-fd", "", kProtect | kUnprotect, "N",
      "read the pass as one line from descriptor N (0: standard input)"},
-    {OptionId::Quiet, "--quiet", "-q", kProtect | kUnprotect, "",
+    {OptionId::Quiet, "--quiet", "-q", kProtect | kUnprotect | kChecksumCommand, "",
      "print no line for a file that was done"},
     {OptionId::Help, "--help", "-h", kEveryCommand, "",
      "show this help (also /?); after a command, that command's"},
@@ -45,6 +47,9 @@ inline constexpr std::array<Option, 6> kOptions = {{
 
 // The bit of a command (kNoCommand for none).
 unsigned CommandBit(std::optional<Verb> verb);
+// Every command, in the order --help shows them.
+inline constexpr std::array<Verb, 4> kVerbs = {Verb::Protect, Verb::Unprotect, Verb::Status,
+                                               Verb::Checksum};
 std::string_view CommandName(Verb verb);
 std::optional<Verb> CommandNamed(std::string_view word);
 

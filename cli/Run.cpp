@@ -124,6 +124,14 @@ int InterruptedAfter(std::size_t done, const Arguments& arguments) {
               kInterrupted);
 }
 
+int ExitStatus(const BatchRun& run, const Arguments& arguments, Interrupts& interrupts) {
+  // A file that may be damaged is what a script must hear first; the count is said anyway.
+  const int status = interrupts.Arrived()                 ? InterruptedAfter(run.done, arguments)
+                     : run.done == arguments.files.size() ? kAllDone
+                                                          : kNotAllDone;
+  return run.any_damaged ? kMayBeDamaged : status;
+}
+
 int RunCommand(const Arguments& arguments) {
   Interrupts interrupts;
   const std::unique_ptr<Terminal> terminal = Terminal::Open();
@@ -134,12 +142,14 @@ int RunCommand(const Arguments& arguments) {
   if (const auto refused = RefusePass(*read.pass)) {
     return *refused;
   }
-  const BatchRun run = RunBatch(arguments, *read.pass, terminal.get(), interrupts);
-  // A file that may be damaged is what a script must hear first; the count is said anyway.
-  const int status = interrupts.Arrived()                 ? InterruptedAfter(run.done, arguments)
-                     : run.done == arguments.files.size() ? kAllDone
-                                                          : kNotAllDone;
-  return run.any_damaged ? kMayBeDamaged : status;
+  return ExitStatus(RunBatch(arguments, *read.pass, terminal.get(), interrupts), arguments,
+                    interrupts);
+}
+
+// No pass, and no question: no terminal is needed.
+int RunChecksums(const Arguments& arguments) {
+  Interrupts interrupts;
+  return ExitStatus(RunBatch(arguments, {}, nullptr, interrupts), arguments, interrupts);
 }
 
 }  // namespace
@@ -162,7 +172,7 @@ int Run(const std::vector<std::string>& words) {
     }
     return run.all_read ? kAllDone : kNotAllDone;
   }
-  return RunCommand(arguments);
+  return arguments.verb == Verb::Checksum ? RunChecksums(arguments) : RunCommand(arguments);
 }
 
 }  // namespace kestrune::cli

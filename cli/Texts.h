@@ -20,7 +20,8 @@ inline constexpr std::string_view HelpIntro =
     "Commands:\n"
     "  protect FILE...     scramble each file and mark it \"protect\"\n"
     "  unprotect FILE...   unscramble each protected file and mark it \"noprote\"\n"
-    "  status FILE...      tell what each file is; changes nothing\n";
+    "  status FILE...      tell what each file is; changes nothing\n"
+    "  checksum FILE...    record the CRC-32 of each protected file in FILE.crc\n";
 inline constexpr std::string_view HelpDetails =
     "The pass is 1 to 19 digits, at most 9223372036854775807, and is never taken from the\n"
     "command line. Without --pass-fd it is read twice from the terminal, without echo.\n"
@@ -30,7 +31,7 @@ inline constexpr std::string_view HelpDetails =
     "as no and the file is skipped.\n"
     "\n"
     "A file of 2 GiB or more gets no checksum: protect --checksum protects it and says so,\n"
-    "and status cannot compare it with its FILE.crc.\n"
+    "checksum skips it, and status cannot compare it with its FILE.crc.\n"
     "\n"
     "Exit status: 0 every file was done; 1 a file was skipped, refused or failed;\n"
     "2 usage error or unusable pass; 3 a file's change failed and could not be wholly\n"
@@ -50,6 +51,11 @@ inline constexpr std::string_view StatusAbout =
     "Tells for each FILE whether it is protected, released or not protected, and whether it\n"
     "matches its FILE.crc (a file of 2 GiB or more cannot be compared). Changes nothing and\n"
     "takes no lock.\n";
+inline constexpr std::string_view ChecksumAbout =
+    "Records the CRC-32 of each protected FILE in FILE.crc, as protect --checksum does, for a\n"
+    "file whose checksum was cancelled, failed or never asked for; unprotect checks it. Needs\n"
+    "no pass and takes no lock. A released, unprotected or too small FILE is refused, a\n"
+    "FILE.crc that Kestrune did not write is left alone, and a file of 2 GiB or more gets none.\n";
 
 inline constexpr std::string_view PassPrompt = "Pass: ";
 inline constexpr std::string_view PassAgainPrompt = "Pass again: ";
@@ -66,6 +72,7 @@ inline constexpr std::string_view PassNotDigits =
 
 inline constexpr std::string_view Protected = "protected";
 inline constexpr std::string_view Unprotected = "unprotected";
+inline constexpr std::string_view ChecksumRecorded = "checksum recorded";
 inline constexpr std::string_view Skipped = "skipped: ";
 inline constexpr std::string_view Error = "error: ";
 inline constexpr std::string_view NoSuchFile = "no such file";

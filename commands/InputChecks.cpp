@@ -22,12 +22,20 @@ InputCheck Refused(const PathLookup& lookup) {
 
 }  // namespace
 
-InputCheck RunInputChecks(const std::string& path, const std::string& pass,
-                          Interaction& interaction) {
+InputCheck RunPathCheck(const std::string& path, Interaction& interaction) {
   interaction.ShowChecksumLines({});
   if (const PathLookup lookup = LookUp(path); lookup.kind != PathKind::RegularFile) {
     interaction.AskForAnotherFile();
     return Refused(lookup);
+  }
+  return {std::nullopt, Result::Done};
+}
+
+InputCheck RunInputChecks(const std::string& path, const std::string& pass,
+                          Interaction& interaction) {
+  if (const InputCheck path_check = RunPathCheck(path, interaction);
+      path_check.result != Result::Done) {
+    return path_check;
   }
   const PassParse parse = ParsePass(pass);
   switch (parse.status) {

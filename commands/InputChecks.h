@@ -19,6 +19,10 @@ struct InputCheck {
 // The checks that open both commands: empties the checksum lines shown, then wants a path
 // that names a regular file (otherwise it asks for another one: no such file, not a regular
 // file, or unreachable) and a valid pass.
+// The first of them, for the commands that take no pass: Done (with no pass number) when the
+// path names a regular file.
+InputCheck RunPathCheck(const std::string& path, Interaction& interaction);
+
 InputCheck RunInputChecks(const std::string& path, const std::string& pass,
                           Interaction& interaction);
 

@@ -97,14 +97,16 @@ TEST(Documents, TheCompletionOffersTheOptionsOfTheTable) {
     const char* command;
     unsigned fits;
   };
-  for (const Case& c :
-       {Case{"protect", kProtect}, Case{"unprotect", kUnprotect}, Case{"status", kStatus}}) {
+  for (const Case& c : {Case{"protect", kProtect}, Case{"unprotect", kUnprotect},
+                        Case{"status", kStatus}, Case{"checksum", kChecksumCommand}}) {
     std::set<std::string> expected = TableNames(c.fits);
     expected.insert("--");
     EXPECT_EQ(Completions({"kestrune-cli", c.command, "-"}), expected) << c.command;
   }
   std::set<std::string> first = TableNames(kNoCommand);
-  first.insert({"protect", "unprotect", "status"});
+  for (const Verb verb : kVerbs) {
+    first.emplace(CommandName(verb));
+  }
   EXPECT_EQ(Completions({"kestrune-cli", ""}), first);
 }
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <thread>
 
@@ -95,7 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"StatusWithPassFd",
                   {"status", "--pass-fd=0", "a.bin"},
                   "--pass-fd does not go with status\n"},
-        UsageCase{"OptionBeforeCommand", {"--checksum", "protect", "a.bin"}}),
+        UsageCase{"OptionBeforeCommand", {"--checksum", "protect", "a.bin"}},
+        UsageCase{"ChecksumNoFile", {"checksum"}, "no FILE\n"},
+        UsageCase{"ChecksumWithPassFd",
+                  {"checksum", "--pass-fd", "0", "a.bin"},
+                  "--pass-fd does not go with checksum\n"}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
 // The forms of one request give one answer: GNU's --name=ARGUMENT, the short and the Windows
@@ -147,7 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"protect", "--pass-fd", "0", "FILE"}},
                       SameAnswer{"ShortQuiet",
                                  {"protect", "-q", "--pass-fd", "0", "FILE"},
-                                 {"protect", "--pass-fd", "0", "--quiet", "FILE"}}),
+                                 {"protect", "--pass-fd", "0", "--quiet", "FILE"}},
+                      SameAnswer{"ChecksumShortHelp", {"checksum", "-h"}, {"checksum", "--help"}},
+                      SameAnswer{"ChecksumShortQuiet",
+                                 {"checksum", "-q", "FILE"},
+                                 {"checksum", "--quiet", "FILE"}}),
     [](const ::testing::TestParamInfo<SameAnswer>& info) { return info.param.name; });
 
 TEST(Cli, HelpAndVersionGoToStandardOutput) {
@@ -407,6 +416,63 @@ TEST(Cli, StatusTellsWhatEachFileIsAndChangesNothing) {
   EXPECT_EQ(Cli(arguments).exit_code, 0);
 }
 
+// checksum records FILE.crc for the protected files only, as protect --checksum would have
+// recorded it, needs no pass, and status then finds that each one matches.
+TEST(Cli, ChecksumRecordsForProtectedFilesOnlyAndStatusThenFindsThemMatching) {
+  TempDir dir;
+  const std::vector<std::string> protected_names = {"d\xc3\xa9j\xc3\xa0.bin",
+                                                    "\xe6\x97\xa5\xe6\x9c\xac.bin"};
+  for (const std::string& name : protected_names) {
+    for (const std::string& copy : {name, "copy " + name}) {
+      WriteFile(dir.Path(copy), PatternBytes(5000, 31));
+      RecordingWindow window;
+      window.path = dir.Path(copy);
+      window.pass = kPass;
+      window.crc_checking = copy != name;  // the copy has its checksum from protect
+      Protect(window);
+    }
+  }
+  WriteFile(dir.Path("plain.bin"), PatternBytes(3000));
+  WriteFile(dir.Path("released.bin"), WithMarker(PatternBytes(3000), "noprote"));
+  WriteFile(dir.Path("small.bin"), WithMarker(PatternBytes(100), "protect"));
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {protected_names[0], "checksum recorded"},
+      {"plain.bin", "skipped: hi,your file is possible not protect by me"},
+      {"released.bin", "skipped: hi,your file is possible not protect by me"},
+      {"small.bin", "skipped: sorry,file is smaller 2055 unsupported"},
+      {"missing.bin", "skipped: no such file"},
+      {protected_names[1], "checksum recorded"}};
+  std::vector<std::string> arguments = {"checksum"};
+  std::string lines;
+  for (const auto& [name, text] : expected) {
+    arguments.push_back(dir.Path(name));
+    lines += dir.Path(name) + ": " + text + "\n";
+  }
+  // No pass is read: what standard input holds is not taken for one.
+  const ProcessResult result = Cli(arguments, kPass + "\n");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, lines);
+  EXPECT_EQ(result.err, "");
+  for (const char* name : {"plain.bin", "released.bin", "small.bin"}) {
+    EXPECT_FALSE(FileExists(dir.Path(name) + ".crc")) << name;
+  }
+  std::vector<std::string> status = {"status"};
+  std::string matching;
+  for (const std::string& name : protected_names) {
+    EXPECT_EQ(ReadText(dir.Path(name) + ".crc"), ReadText(dir.Path("copy " + name) + ".crc"));
+    status.push_back(dir.Path(name));
+    matching += dir.Path(name) + ": protected, checksum matches\n";
+  }
+  EXPECT_EQ(Cli(status).out, matching);
+  // Done again, quietly: every file done, no line.
+  std::vector<std::string> again = {"checksum", "-q"};
+  again.insert(again.end(), status.begin() + 1, status.end());
+  const ProcessResult quiet = Cli(again);
+  EXPECT_EQ(quiet.exit_code, 0) << quiet.err;
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, "");
+}
+
 // Through a pseudo-terminal: the pass is asked twice without echo, Enter alone is No.
 TEST(CliTerminal, PassIsAskedTwiceWithoutEchoAndEnterMeansNo) {
   TempDir dir;
@@ -509,6 +575,26 @@ TEST(CliTerminal, ChecksumProgressOfEveryFileIsDrawn) {
         << file << "\n"
         << cli.Screen();
   }
+}
+
+// checksum asks for no pass, and draws its progress as protect does.
+TEST(CliTerminal, ChecksumDrawsItsProgressAndAsksForNoPass) {
+  TempDir dir;
+  const std::string file = dir.Path("a.bin");
+  WriteFile(file, PatternBytes(3000, 19));
+  ASSERT_EQ(Cli({"protect", "--pass-fd", "0", file}, "5\n").exit_code, 0);
+  ProcessOptions options;
+  options.error_on_terminal = true;
+  options.environment = {"TERM=xterm"};
+  TerminalProcess cli(kCli, {"checksum", file}, options);
+  const ProcessResult result = cli.Wait();
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, file + ": checksum recorded\n");
+  EXPECT_EQ(cli.Screen().find("Pass"), std::string::npos) << cli.Screen();
+  const std::string line = "\r\x1b[K" + file + ": checksum 100% (2.9 KiB of 2.9 KiB)";
+  const std::size_t drawn = cli.Screen().find(line);
+  ASSERT_NE(drawn, std::string::npos) << cli.Screen();
+  EXPECT_NE(cli.Screen().find("\r\x1b[K", drawn + line.size()), std::string::npos);
 }
 
 // status compares with the checksum file as unprotect does, and draws its progress too.
@@ -939,6 +1025,33 @@ INSTANTIATE_TEST_SUITE_P(Table, InterruptBeforeWrite,
                            return info.param.name;
                          });
 
+// An interrupt while checksum reads the files cuts their checksums short: no FILE.crc is
+// written, each line says so, and the run ends with 130 and the count.
+TEST(CliInterrupt, ChecksumsCutShortWriteNoChecksumFile) {
+  TempDir dir;
+  std::vector<std::string> arguments = {"checksum"};
+  for (const char* name : {"a.bin", "b.bin"}) {
+    WriteFile(dir.Path(name), WithMarker(PatternBytes(3000, 26), "protect"));
+    arguments.push_back(dir.Path(name));
+  }
+  const std::string marker = dir.Path("paused");
+  PipedProcess cli("/bin/sh", PreloadedShellArguments("", arguments), PausedReads(marker));
+  WaitForMarker(marker);
+  cli.Signal(SIGINT);
+  WriteText(marker + ".go", "");
+  const ProcessResult result = cli.Wait();
+  EXPECT_EQ(result.exit_code, 130) << result.err;
+  EXPECT_NE(result.err.find("kestrune-cli: interrupted after 0 of 2 files done"), std::string::npos)
+      << result.err;
+  const std::string first = dir.Path("a.bin") + ": skipped: the checksum was cancelled\n";
+  const std::string second = dir.Path("b.bin") + ": skipped: the checksum was cancelled\n";
+  EXPECT_TRUE(result.out == first || result.out == first + second) << result.out;
+  for (const char* name : {"a.bin", "b.bin"}) {
+    EXPECT_FALSE(FileExists(dir.Path(name) + ".crc")) << name;
+    EXPECT_EQ(ReadFile(dir.Path(name)), WithMarker(PatternBytes(3000, 26), "protect"));
+  }
+}
+
 // --- Questions --------------------------------------------------------------------------------
 
 struct AnswersCase {
@@ -1122,6 +1235,37 @@ TEST(CliChecksumFile, NoneForAFileOf2GiBAndTheLineSaysWhy) {
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out, file + ": protected (no checksum: the file is 2 GiB or larger)\n");
   EXPECT_FALSE(FileExists(file + ".crc"));
+}
+
+// checksum on files it cannot record for: a file of 2 GiB, a foreign FILE.crc, and a FILE.crc
+// that cannot be written, which is an error that says the file is protected.
+TEST(CliChecksumFile, ThatChecksumCannotRecordIsSaidInTheFilesLine) {
+  TempDir dir;
+  const std::string big = dir.Path("big.img");
+  MakeSparseFile(big, (std::int64_t{1} << 31) - 7, PatternBytes(1024));
+  std::ofstream(big, std::ios::binary | std::ios::app) << "protect";
+  const std::string foreign = dir.Path("iso.img");
+  WriteFile(foreign, WithMarker(PatternBytes(3000, 22), "protect"));
+  WriteText(foreign + ".crc", "ab12cd34  iso.img\n");
+  const std::string blocked = dir.Path("blocked.img");
+  WriteFile(blocked, WithMarker(PatternBytes(3000, 23), "protect"));
+  std::filesystem::create_directory(blocked + ".crc");
+
+  const ProcessResult result = Cli({"checksum", big, foreign, blocked});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, big + ": skipped: no checksum: the file is 2 GiB or larger\n" + foreign +
+                            ": skipped: checksum not recorded: " + foreign +
+                            ".crc was not written by Kestrune\n");
+  EXPECT_EQ(result.err.rfind(blocked + ": error: File \"" + blocked +
+                                 "\" is protected, but its checksum file could not be written: "
+                                 "Cannot create file \"" +
+                                 blocked + ".crc\". ",
+                             0),
+            0u)
+      << result.err;
+  EXPECT_FALSE(FileExists(big + ".crc"));
+  EXPECT_EQ(ReadText(foreign + ".crc"), "ab12cd34  iso.img\n");
+  EXPECT_EQ(ReadFile(blocked), WithMarker(PatternBytes(3000, 23), "protect"));
 }
 
 // A full disk after protecting: the line says that the file is protected, and why its checksum

@@ -76,6 +76,11 @@ const ParseCase kParseCases[] = {
             a.yes = true;
           })},
     {"DashIsAFile", {"status", "-"}, nullptr, With(Verb::Status, {"-"})},
+    {"ChecksumQuiet",
+     {"checksum", "-q", "a", "b"},
+     nullptr,
+     With(Verb::Checksum, {"a", "b"}, [](Arguments& a) { a.quiet = true; })},
+    {"ChecksumHelp", {"checksum", "--help"}, nullptr, HelpOnly(Verb::Checksum)},
     {"AfterDoubleDashAllAreFiles",
      {"protect", "--", "--checksum", "-q"},
      nullptr,
@@ -101,6 +106,15 @@ const ParseCase kParseCases[] = {
      "--pass-fd does not go with status",
      {}},
     {"OptionBeforeCommand", {"-q", "protect", "a"}, "-q comes after a command", {}},
+    {"PassFdWithChecksum",
+     {"checksum", "--pass-fd", "0", "a"},
+     "--pass-fd does not go with checksum",
+     {}},
+    {"ChecksumOptionWithChecksum",
+     {"checksum", "--checksum", "a"},
+     "--checksum does not go with checksum",
+     {}},
+    {"ChecksumNoFile", {"checksum"}, "no FILE", {}},
     {"PassFdLast", {"protect", "a", "--pass-fd"}, "--pass-fd needs a descriptor number", {}},
     {"PassFdEmpty", {"protect", "--pass-fd=", "a"}, "--pass-fd needs a descriptor number", {}},
     {"PassFdNegative",
@@ -143,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseArgumentsTable, ::testing::ValuesIn(kParseC
 // help of each command it fits.
 TEST(Options, EveryOptionIsTakenWhereItFitsAndShownInItsHelp) {
   for (const Option& option : kOptions) {
-    for (const Verb verb : {Verb::Protect, Verb::Unprotect, Verb::Status}) {
+    for (const Verb verb : kVerbs) {
       std::vector<std::string> words = {std::string(CommandName(verb)), std::string(option.name)};
       if (!option.argument.empty()) {
         words.push_back("0");

@@ -1,0 +1,52 @@
+#include "ChecksumCommand.h"
+
+#include <optional>
+
+#include "ChecksumStep.h"
+#include "Errors.h"
+#include "FileIdentity.h"
+#include "FileState.h"
+#include "InputChecks.h"
+
+namespace kestrune {
+namespace {
+
+// The refusals are Unprotect's: a file that is not protected has nothing to record.
+Outcome Refuse(Interaction& interaction, Result result) {
+  if (const auto message = ClosingMessage(Command::Unprotect, result)) {
+    interaction.ShowMessage(std::string(*message));
+  }
+  return {result};
+}
+
+}  // namespace
+
+Outcome RecordChecksumOf(const ChecksumRequest& request, Interaction& interaction) {
+  const InputCheck input = RunPathCheck(request.path, interaction);
+  if (input.result != Result::Done) {
+    return {input.result, {}, input.error};
+  }
+  // Taken before the file is read: the checksum file is written only if the path has named
+  // this one file all along, not one moved onto the name since.
+  const std::optional<FileIdentity> file = IdentityOf(request.path);
+  if (!file) {
+    return {Result::NoSuchFile};  // gone since it was looked up
+  }
+  const FileState state = ReadFileState(request.path);
+  switch (state.kind) {
+    case FileKind::Protected:
+      break;
+    case FileKind::Released:
+    case FileKind::NotProtected:
+      return Refuse(interaction, Result::NotProtected);
+    case FileKind::TooSmall:
+      return Refuse(interaction, Result::TooSmall);
+    case FileKind::NotRegular:
+      return {Result::NotRegularFile};
+    case FileKind::Unreadable:
+      throw FileOpenError(request.path, state.error);
+  }
+  return {Result::Done, RecordChecksum(interaction, request.path, *file)};
+}
+
+}  // namespace kestrune
