@@ -1,5 +1,6 @@
 #include "ProtectCommand.h"
 
+#include "ChangeStart.h"
 #include "ChecksumStep.h"
 #include "CommandEnd.h"
 #include "FileIdentity.h"
@@ -20,13 +21,8 @@ struct Changed {
 
 Changed ProtectAtPath(Interaction& interaction, const std::string& path, ProtectKey key) {
   FileStream file = FileStream::OpenExclusive(path);
-  const Result result = ProtectOpenFile(file, key, [&] {
-    if (!interaction.MayBeginChange()) {
-      return false;
-    }
-    interaction.ReportStatus(std::string(captions::Protecting));
-    return true;
-  });
+  const Result result =
+      ProtectOpenFile(file, key, [&] { return BeginChange(interaction, captions::Protecting); });
   file.Close();
   return {result, file.Id()};
 }

@@ -1,5 +1,6 @@
 #include "UnprotectCommand.h"
 
+#include "ChangeStart.h"
 #include "ChecksumComparison.h"
 #include "ChecksumFile.h"
 #include "ChecksumRecord.h"
@@ -87,13 +88,7 @@ Changed UnprotectAtPath(Interaction& interaction, const std::string& path, Prote
   FileStream file = FileStream::OpenExclusive(path);
   const Result result = UnprotectOpenFile(
       file, key, [&] { return Confirmed(interaction, messages::ConfirmUnprotect); },
-      [&] {
-        if (!interaction.MayBeginChange()) {
-          return false;
-        }
-        interaction.ReportStatus(std::string(captions::Unprotecting));
-        return true;
-      });
+      [&] { return BeginChange(interaction, captions::Unprotecting); });
   file.Close();
   return {result, file.Id()};
 }

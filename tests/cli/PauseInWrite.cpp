@@ -12,17 +12,9 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+#include "InTestFolder.h"
 
-bool InTestFolder(int fd) {
-  const char* folder = std::getenv("KESTRUNE_TEST_FOLDER");
-  char link[64];
-  char target[PATH_MAX];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  const ssize_t n = ::readlink(link, target, sizeof target - 1);
-  return folder != nullptr && n > 0 &&
-         std::string(target, static_cast<std::size_t>(n)).rfind(std::string(folder) + "/", 0) == 0;
-}
+namespace {
 
 std::atomic<int> writes{0};
 

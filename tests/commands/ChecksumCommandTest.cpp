@@ -10,6 +10,7 @@
 #include "FileSystem.h"
 #include "LastFileCrc.h"
 #include "Layout.h"
+#include "MovingWindow.h"
 #include "RecordingWindow.h"
 #include "StatusCommand.h"
 #include "TempDir.h"
@@ -222,25 +223,6 @@ TEST_F(ChecksumCommandTest, AChecksumFileThatCannotBeWrittenIsAnErrorThatSaysThe
 }
 
 // Once the checksum is computed, another program moves another protected file onto the path.
-class MovingWindow final : public Interaction {
- public:
-  MovingWindow(std::string from, std::string to) : from_(std::move(from)), to_(std::move(to)) {}
-  Texts messages;
-
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  Answer AskQuestion(const std::string&) override { return Answer::No; }
-  void ReportStatus(const std::string&) override {}
-  void ShowChecksum(const std::string&) override {}
-  void ShowChecksumLines(const std::vector<std::string>&) override {}
-  void AskForAnotherFile() override {}
-  bool ChecksumProgress(const std::string&, std::int64_t, std::int64_t) override { return true; }
-  // Once the checksum's reading has closed the file, which Windows would not rename over.
-  void ChecksumEnded() override { std::filesystem::rename(FsPath(from_), FsPath(to_)); }
-
- private:
-  std::string from_;
-  std::string to_;
-};
 
 TEST_F(ChecksumCommandTest, TheChecksumFileIsLeftAloneWhenThePathNamesAnotherFileByThen) {
   MakeProtected(PatternBytes(3000));

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "AddressSpaceLimit.h"
 #include "ChildProcess.h"
 #include "Errors.h"
 #include "FileImages.h"
@@ -193,27 +194,6 @@ TEST(ForeignChecksumFile, ProtectLeavesItAndSaysWhy) {
       (Texts{"checksum not recorded: " + path + ".crc was not written by Kestrune", kProtectDone}));
   EXPECT_TRUE(EndsProtected(path));
   EXPECT_EQ(ReadText(path + ".crc"), "ab12cd34  iso.img\n");
-}
-
-// AddressSanitizer reserves terabytes of address space for its shadow memory: under it no small
-// limit can hold, and the case runs without one (its result is still checked).
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KESTRUNE_UNDER_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KESTRUNE_UNDER_ASAN 1
-#endif
-
-bool LimitAddressSpace(rlim_t bytes) {
-#ifdef KESTRUNE_UNDER_ASAN
-  (void)bytes;
-  return true;
-#else
-  const rlimit limit{bytes, bytes};
-  return ::setrlimit(RLIMIT_AS, &limit) == 0;
-#endif
 }
 
 // 8 GiB of holes after the first bytes: the old reader took it whole into memory.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "AddressSpaceLimit.h"
 #include "ChecksumFile.h"
 #include "ChildProcess.h"
 #include "Errors.h"
@@ -189,27 +190,6 @@ TEST(SaveLines, InPlaceRewritesOnlyTheUsersOwnFileWithOneName) {
       EXPECT_EQ(ReadText(other), "12345\r\n") << c.name;
     }
   }
-}
-
-// AddressSanitizer reserves terabytes of address space for its shadow memory: under it no small
-// limit can hold, and the case runs without one (its result is still checked).
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KESTRUNE_UNDER_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KESTRUNE_UNDER_ASAN 1
-#endif
-
-bool LimitAddressSpace(rlim_t bytes) {
-#ifdef KESTRUNE_UNDER_ASAN
-  (void)bytes;
-  return true;
-#else
-  const rlimit limit{bytes, bytes};
-  return ::setrlimit(RLIMIT_AS, &limit) == 0;
-#endif
 }
 
 // An 8 GiB file of holes in place of the checksum file: a few KiB are read, whatever the
