@@ -56,11 +56,26 @@ std::optional<std::size_t> PieceCrcs::TakeIfInWindow() {
   return next_++;
 }
 
-bool PieceCrcs::Compute(std::size_t index, const PieceBuffer& buffer) {
+bool PieceCrcs::Stopped() const {
+  const std::lock_guard lock(mutex_);
+  return stop_;
+}
+
+bool PieceCrcs::Compute(std::size_t index, const PieceBuffer& buffer,
+                        const std::function<bool()>& go_on) {
   const std::size_t wanted = pieces_.LengthOf(index);
-  std::size_t done = 0;
-  const bool read =
-      !pieces_.file.ReadAt(pieces_.OffsetOf(index), buffer.data(), wanted, done) && done == wanted;
+  const std::int64_t offset = pieces_.OffsetOf(index);
+  bool read = true;
+  for (std::size_t at = 0; read && at < wanted; at += kPieceReadPart) {
+    if (at > 0 && (Stopped() || (go_on && !go_on()))) {
+      return false;
+    }
+    const std::size_t part = std::min(kPieceReadPart, wanted - at);
+    std::size_t done = 0;
+    read = !pieces_.file.ReadAt(offset + static_cast<std::int64_t>(at), buffer.data() + at, part,
+                                done) &&
+           done == part;
+  }
   if (read) {
     crcs_[index] = detail::ConditionedCrc32(0, buffer.data(), wanted);
   }
@@ -89,9 +104,22 @@ void PieceCrcs::Joined(std::size_t count) {
   changed_.notify_all();
 }
 
-void PieceCrcs::WaitFor(std::size_t index) const {
+bool PieceCrcs::WaitFor(std::size_t index, const std::function<bool()>& go_on,
+                        std::chrono::milliseconds ask_every) const {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return ready_[index] || failed_ || stop_; });
+  const auto over = [&] { return ready_[index] || failed_ || stop_; };
+  if (!go_on) {
+    changed_.wait(lock, over);
+    return true;
+  }
+  while (!changed_.wait_for(lock, ask_every, over)) {
+    lock.unlock();  // the question may take its time; the helper goes on meanwhile
+    if (!go_on()) {
+      return false;
+    }
+    lock.lock();
+  }
+  return true;
 }
 
 bool PieceCrcs::Failed() const {

@@ -5,9 +5,11 @@
 // much slower (measured: 1.3 against 0.85 times the time of reading alone).
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -42,6 +44,15 @@ class PieceBuffer {
   std::unique_ptr<std::uint8_t, Deleter> data_;
 };
 
+// A piece is read in parts of this size, with a question between them whether to go on: at a
+// slow disk's 1 MiB/s a whole piece takes 125 ms, a part 31 ms, and a cancel waits for a part in
+// each thread at worst. Smaller parts cost a cached file's checksum its speed (measured: 32 KiB
+// parts as fast as whole pieces).
+inline constexpr std::size_t kPieceReadPart = 32 * 1024;
+
+// How often a thread waiting for another's piece asks whether to go on.
+inline constexpr std::chrono::milliseconds kAskWhileWaitingEvery{20};
+
 // The pieces' checksums, each piece taken by one of the threads sharing the work. No piece is
 // taken more than `window` pieces beyond those joined in order so far, so reading stays close
 // to what progress has reported.
@@ -55,16 +66,22 @@ class PieceCrcs {
   // The next piece no thread has taken yet, if the window has room for it. None when all are
   // taken, when the window is full, when the helper was stopped, or when a read failed.
   std::optional<std::size_t> TakeIfInWindow();
-  // Reads the piece whole through `buffer` and checksums it from the start. False, and
-  // Failed() from then on, when the read fails or the file ends early.
-  bool Compute(std::size_t index, const PieceBuffer& buffer);
+  // Reads the piece whole through `buffer` and checksums it from the start; true when it is
+  // ready. False, and Failed() from then on, when the read fails or the file ends early; false
+  // as well, the piece left unread, when the helper is stopped or `go_on`, asked between the
+  // parts, says no.
+  bool Compute(std::size_t index, const PieceBuffer& buffer,
+               const std::function<bool()>& go_on = {});
 
   // Where the pieces ready in order from `from` end.
   std::size_t ReadyUpTo(std::size_t from) const;
   std::uint32_t Crc(std::size_t index) const { return crcs_[index]; }  // once ready
-  // The joiner tells how many are joined, moving the window; waits for a piece taken by another.
+  // The joiner tells how many are joined, moving the window.
   void Joined(std::size_t count);
-  void WaitFor(std::size_t index) const;
+  // Waits for a piece taken by another, a failure or a stop, asking `go_on` now and then
+  // meanwhile: false when it says no.
+  bool WaitFor(std::size_t index, const std::function<bool()>& go_on = {},
+               std::chrono::milliseconds ask_every = kAskWhileWaitingEvery) const;
 
   bool Failed() const;
 
@@ -77,6 +94,7 @@ class PieceCrcs {
   // Nothing is taken any more and no one waits.
   void Stop();
   bool Over() const;  // with mutex_ held
+  bool Stopped() const;
 
   const FilePieces& pieces_;
   const std::size_t window_;
