@@ -34,10 +34,10 @@ namespace kestrune::testing {
 namespace {
 
 constexpr std::int64_t kMiB = 1024 * 1024;
-// 512 reads of 128 KiB, shared by two threads: about 2 s, four times the wait before the
-// progress shows.
+// 2048 reads of 32 KiB (the parts of the pieces), shared by two threads: about 2 s, four times
+// the wait before the progress shows.
 constexpr std::int64_t kSlowFileSize = 64 * kMiB;
-constexpr std::chrono::milliseconds kReadDelay{8};
+constexpr std::chrono::milliseconds kReadDelay{2};
 // Read at the disk's speed, it ends in a fraction of the wait, after several reports.
 constexpr std::int64_t kQuickFileSize = 16 * kMiB;
 constexpr qint64 kNotBeforeMs = 400;
