@@ -61,20 +61,37 @@ bool PieceCrcs::Stopped() const {
   return stop_;
 }
 
+bool PieceCrcs::ReadPart(std::int64_t offset, std::size_t at, std::size_t count,
+                         const PieceBuffer& buffer) {
+  const auto start = std::chrono::steady_clock::now();
+  std::size_t done = 0;
+  const bool read = !pieces_.file.ReadAt(offset + static_cast<std::int64_t>(at), buffer.data() + at,
+                                         count, done) &&
+                    done == count;
+  // A read of a few bytes costs its call more than its bytes and tells nothing of the pace.
+  if (read && count >= kPieceReadPart) {
+    const auto took = std::chrono::steady_clock::now() - start;
+    slow_reads_.store(took * static_cast<std::int64_t>(pieces_.piece_size) >
+                          kSlowPieceRead * static_cast<std::int64_t>(count),
+                      std::memory_order_relaxed);
+  }
+  return read;
+}
+
 bool PieceCrcs::Compute(std::size_t index, const PieceBuffer& buffer,
                         const std::function<bool()>& go_on) {
   const std::size_t wanted = pieces_.LengthOf(index);
   const std::int64_t offset = pieces_.OffsetOf(index);
   bool read = true;
-  for (std::size_t at = 0; read && at < wanted; at += kPieceReadPart) {
+  for (std::size_t at = 0; read && at < wanted;) {
     if (at > 0 && (Stopped() || (go_on && !go_on()))) {
       return false;
     }
-    const std::size_t part = std::min(kPieceReadPart, wanted - at);
-    std::size_t done = 0;
-    read = !pieces_.file.ReadAt(offset + static_cast<std::int64_t>(at), buffer.data() + at, part,
-                                done) &&
-           done == part;
+    const std::size_t left = wanted - at;
+    const std::size_t part =
+        slow_reads_.load(std::memory_order_relaxed) ? std::min(kPieceReadPart, left) : left;
+    read = ReadPart(offset, at, part, buffer);
+    at += part;
   }
   if (read) {
     crcs_[index] = detail::ConditionedCrc32(0, buffer.data(), wanted);

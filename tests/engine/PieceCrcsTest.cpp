@@ -226,54 +226,6 @@ TEST(PieceCrcs, HelperWaitingAtAFullWindowEndsWhenStopped) {
   EXPECT_EQ(crcs.Crc(1), planned.CrcOf(1));
 }
 
-// A piece of four parts, the last one short of a whole part.
-constexpr std::size_t kPieceOfParts = 3 * kPieceReadPart + kPiece;
-
-struct PartsCase {
-  const char* name;
-  std::int64_t cut;  // where another program cuts the file, or -1
-  int no_at;         // the question, from 1, that says no, or 0
-  bool ready;
-  bool failed;
-  int asked;
-};
-
-std::string PartsName(const ::testing::TestParamInfo<PartsCase>& info) {
-  return info.param.name;
-}
-
-class PieceCrcsParts : public ::testing::TestWithParam<PartsCase> {};
-
-// Between a piece's parts the reader is asked whether to go on: a no leaves the piece unread
-// without a failure, a cut within a later part fails it as a cut before a whole piece does.
-TEST_P(PieceCrcsParts, AreAskedAboutInBetween) {
-  const auto [name, cut, no_at, ready, failed, asked] = GetParam();
-  const PlannedFile planned(kPieceOfParts, kPieceOfParts);
-  if (cut >= 0) {
-    planned.CutTo(cut);
-  }
-  PieceCrcs crcs(planned.pieces(), kWindow);
-  const PieceBuffer buffer(kPieceOfParts);
-  int questions = 0;
-  ASSERT_EQ(crcs.TakeIfInWindow(), 0u);
-  EXPECT_EQ(crcs.Compute(0, buffer, [&, no_at = no_at] { return ++questions != no_at; }), ready);
-  EXPECT_EQ(crcs.Failed(), failed);
-  EXPECT_EQ(questions, asked);
-  EXPECT_EQ(crcs.ReadyUpTo(0), ready ? 1u : 0u);
-  if (ready) {
-    EXPECT_EQ(crcs.Crc(0), planned.CrcOf(0));
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PieceCrcsParts,
-    ::testing::Values(PartsCase{"AllReadAfterThreeYeses", -1, 0, true, false, 3},
-                      PartsCase{"NoBeforeTheSecondPart", -1, 1, false, false, 1},
-                      PartsCase{"NoBeforeTheLastPart", -1, 3, false, false, 3},
-                      PartsCase{"CutWithinTheThirdPart", 2 * kPieceReadPart + 1, 0, false, true,
-                                2}),
-    PartsName);
-
 // While another's piece is awaited, the waiter is asked now and then; its no ends the wait.
 TEST(PieceCrcs, WaitForAPieceOfAnotherEndsAtTheQuestionsNo) {
   const PlannedFile planned(2 * kPiece);

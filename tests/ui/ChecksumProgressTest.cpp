@@ -34,10 +34,10 @@ namespace kestrune::testing {
 namespace {
 
 constexpr std::int64_t kMiB = 1024 * 1024;
-// 2048 reads of 32 KiB (the parts of the pieces), shared by two threads: about 2 s, four times
+// 512 pieces of 128 KiB, 8 ms each at 16 MiB/s on each of two threads: about 2 s, four times
 // the wait before the progress shows.
 constexpr std::int64_t kSlowFileSize = 64 * kMiB;
-constexpr std::chrono::milliseconds kReadDelay{2};
+constexpr std::int64_t kSlowBytesPerSecond = 16 * kMiB;
 // Read at the disk's speed, it ends in a fraction of the wait, after several reports.
 constexpr std::int64_t kQuickFileSize = 16 * kMiB;
 constexpr qint64 kNotBeforeMs = 400;
@@ -50,7 +50,7 @@ void MakeBigFile(const std::string& path, std::int64_t size) {
 }
 
 void SlowDown(const TempDir& dir) {
-  SlowReadsIn(std::filesystem::canonical(dir.root()).string(), kReadDelay);
+  SlowReadsTo(std::filesystem::canonical(dir.root()).string(), kSlowBytesPerSecond);
 }
 
 // The file's last bytes, read alone: the whole of it is slow to read under the sanitizers.
