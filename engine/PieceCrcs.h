@@ -48,7 +48,7 @@ class PieceBuffer {
 // While reads are slow a piece is read in parts of this size, with a question between them
 // whether to go on: at a slow disk's 1 MiB/s a whole piece takes 125 ms, a part 31 ms, and a
 // cancel waits for a part in each thread at worst. From the page cache pieces are read whole:
-// parts would cost a tenth of the speed (measured: 0.123 against 0.112 s for 1 GiB).
+// parts would cost 6 to 10 % of the speed there (measured on 1 GiB).
 inline constexpr std::size_t kPieceReadPart = 32 * 1024;
 // Reads are slow when a whole piece at their pace would take longer than this.
 inline constexpr std::chrono::milliseconds kSlowPieceRead{25};
