@@ -71,9 +71,12 @@ bool PieceCrcs::ReadPart(std::int64_t offset, std::size_t at, std::size_t count,
   // A read of a few bytes costs its call more than its bytes and tells nothing of the pace.
   if (read && count >= kPieceReadPart) {
     const auto took = std::chrono::steady_clock::now() - start;
-    slow_reads_.store(took * static_cast<std::int64_t>(pieces_.piece_size) >
-                          kSlowPieceRead * static_cast<std::int64_t>(count),
-                      std::memory_order_relaxed);
+    const bool slow = took * static_cast<std::int64_t>(pieces_.piece_size) >
+                      kSlowPieceRead * static_cast<std::int64_t>(count);
+    // Written only when it changes: the other thread reads it for every piece.
+    if (slow != slow_reads_.load(std::memory_order_relaxed)) {
+      slow_reads_.store(slow, std::memory_order_relaxed);
+    }
   }
   return read;
 }
