@@ -1,5 +1,6 @@
 #include "CRC.h"
 
+#include <functional>
 #include <optional>
 #include <system_error>
 
@@ -19,7 +20,7 @@ class ProgressReport {
 
   // Before the first read, so that a front end can time the task from its start.
   bool Start() const { return !callback_ || callback_(0, total_); }
-  // Now and then: after each CrcProgressStep bytes. The end is told by End alone.
+  // After each CrcProgressStep bytes joined. The end is told by End alone.
   bool Advance(std::int64_t done) {
     if (!callback_ || done - reported_ < CrcProgressStep || done == total_) {
       return true;
@@ -27,7 +28,17 @@ class ProgressReport {
     reported_ = done;
     return callback_(done, total_);
   }
+  // The bytes told last, again: to learn whether to go on while a piece is read or awaited.
+  bool Again() const { return !callback_ || callback_(reported_, total_); }
   bool End() const { return !callback_ || callback_(total_, total_); }
+
+  // Again() for the pieces' reads and waits, empty without a callback.
+  std::function<bool()> AgainQuestion() const {
+    if (!callback_) {
+      return {};
+    }
+    return [this] { return Again(); };
+  }
 
  private:
   const ProgressCallback& callback_;
@@ -102,14 +113,19 @@ FileCrcStatus ChecksumOf(const NativeFile& file, std::int64_t size,
         // No second thread to be had: this one takes every piece, only more slowly.
       }
     }
+    // A cancel is seen between two parts of a piece or while the helper's piece is awaited;
+    // the helper is stopped and waited for on the way out, after the part it is reading.
+    const std::function<bool()> go_on = report.AgainQuestion();
     while (!joined.Complete() && !crcs.Failed()) {
       if (const auto index = crcs.TakeIfInWindow()) {
-        crcs.Compute(*index, buffer);  // a failure shows in Failed()
-      } else {
-        crcs.WaitFor(joined.Next());  // the helper has it
+        if (!crcs.Compute(*index, buffer, go_on) && !crcs.Failed()) {
+          return FileCrcStatus::Cancelled;
+        }
+      } else if (!crcs.WaitFor(joined.Next(), go_on)) {
+        return FileCrcStatus::Cancelled;
       }
       if (!report.Advance(joined.Advance())) {
-        return FileCrcStatus::Cancelled;  // the helper is stopped and waited for on the way out
+        return FileCrcStatus::Cancelled;
       }
     }
   }

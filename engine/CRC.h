@@ -19,8 +19,11 @@ std::uint32_t UpdateCrc32(std::uint32_t crc, const void* buffer, std::size_t len
 // to 1 MiB).
 inline constexpr std::size_t CrcBufferSize = 128 * 1024;
 
-// Progress is reported once before reading, after about this many bytes, and once at the end.
-inline constexpr std::int64_t CrcProgressStep = 4 * 1024 * 1024;
+// Progress is reported once before reading, after each piece joined, and once at the end; in
+// between, the bytes told last are told again between the parts of a piece read from a slow disk
+// and while the helper's piece is awaited, so that a cancel is seen within a part. The front
+// ends' answers are cheap: an atomic, and a clock read in the terminal's.
+inline constexpr std::int64_t CrcProgressStep = CrcBufferSize;
 
 // Files of this size or more yield no checksum.
 inline constexpr std::int64_t CrcMaxFileSize = std::int64_t{1} << 31;

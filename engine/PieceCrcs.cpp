@@ -56,11 +56,46 @@ std::optional<std::size_t> PieceCrcs::TakeIfInWindow() {
   return next_++;
 }
 
-bool PieceCrcs::Compute(std::size_t index, const PieceBuffer& buffer) {
-  const std::size_t wanted = pieces_.LengthOf(index);
+bool PieceCrcs::Stopped() const {
+  const std::lock_guard lock(mutex_);
+  return stop_;
+}
+
+bool PieceCrcs::ReadPart(std::int64_t offset, std::size_t at, std::size_t count,
+                         const PieceBuffer& buffer) {
+  const auto start = std::chrono::steady_clock::now();
   std::size_t done = 0;
-  const bool read =
-      !pieces_.file.ReadAt(pieces_.OffsetOf(index), buffer.data(), wanted, done) && done == wanted;
+  const bool read = !pieces_.file.ReadAt(offset + static_cast<std::int64_t>(at), buffer.data() + at,
+                                         count, done) &&
+                    done == count;
+  // A read of a few bytes costs its call more than its bytes and tells nothing of the pace.
+  if (read && count >= kPieceReadPart) {
+    const auto took = std::chrono::steady_clock::now() - start;
+    const bool slow = took * static_cast<std::int64_t>(pieces_.piece_size) >
+                      kSlowPieceRead * static_cast<std::int64_t>(count);
+    // Written only when it changes: the other thread reads it for every piece.
+    if (slow != slow_reads_.load(std::memory_order_relaxed)) {
+      slow_reads_.store(slow, std::memory_order_relaxed);
+    }
+  }
+  return read;
+}
+
+bool PieceCrcs::Compute(std::size_t index, const PieceBuffer& buffer,
+                        const std::function<bool()>& go_on) {
+  const std::size_t wanted = pieces_.LengthOf(index);
+  const std::int64_t offset = pieces_.OffsetOf(index);
+  bool read = true;
+  for (std::size_t at = 0; read && at < wanted;) {
+    if (at > 0 && (Stopped() || (go_on && !go_on()))) {
+      return false;
+    }
+    const std::size_t left = wanted - at;
+    const std::size_t part =
+        slow_reads_.load(std::memory_order_relaxed) ? std::min(kPieceReadPart, left) : left;
+    read = ReadPart(offset, at, part, buffer);
+    at += part;
+  }
   if (read) {
     crcs_[index] = detail::ConditionedCrc32(0, buffer.data(), wanted);
   }
@@ -89,9 +124,22 @@ void PieceCrcs::Joined(std::size_t count) {
   changed_.notify_all();
 }
 
-void PieceCrcs::WaitFor(std::size_t index) const {
+bool PieceCrcs::WaitFor(std::size_t index, const std::function<bool()>& go_on,
+                        std::chrono::milliseconds ask_every) const {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return ready_[index] || failed_ || stop_; });
+  const auto over = [&] { return ready_[index] || failed_ || stop_; };
+  if (!go_on) {
+    changed_.wait(lock, over);
+    return true;
+  }
+  while (!changed_.wait_for(lock, ask_every, over)) {
+    lock.unlock();  // the question may take its time; the helper goes on meanwhile
+    if (!go_on()) {
+      return false;
+    }
+    lock.lock();
+  }
+  return true;
 }
 
 bool PieceCrcs::Failed() const {

@@ -5,9 +5,12 @@
 // much slower (measured: 1.3 against 0.85 times the time of reading alone).
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -42,6 +45,17 @@ class PieceBuffer {
   std::unique_ptr<std::uint8_t, Deleter> data_;
 };
 
+// While reads are slow a piece is read in parts of this size, with a question between them
+// whether to go on: at a slow disk's 1 MiB/s a whole piece takes 125 ms, a part 31 ms, and a
+// cancel waits for a part in each thread at worst. From the page cache pieces are read whole:
+// parts would cost 6 to 10 % of the speed there (measured on 1 GiB).
+inline constexpr std::size_t kPieceReadPart = 32 * 1024;
+// Reads are slow when a whole piece at their pace would take longer than this.
+inline constexpr std::chrono::milliseconds kSlowPieceRead{25};
+
+// How often a thread waiting for another's piece asks whether to go on.
+inline constexpr std::chrono::milliseconds kAskWhileWaitingEvery{20};
+
 // The pieces' checksums, each piece taken by one of the threads sharing the work. No piece is
 // taken more than `window` pieces beyond those joined in order so far, so reading stays close
 // to what progress has reported.
@@ -55,16 +69,22 @@ class PieceCrcs {
   // The next piece no thread has taken yet, if the window has room for it. None when all are
   // taken, when the window is full, when the helper was stopped, or when a read failed.
   std::optional<std::size_t> TakeIfInWindow();
-  // Reads the piece whole through `buffer` and checksums it from the start. False, and
-  // Failed() from then on, when the read fails or the file ends early.
-  bool Compute(std::size_t index, const PieceBuffer& buffer);
+  // Reads the piece through `buffer`, whole or in parts while reads are slow, and checksums it
+  // from the start; true when it is ready. False, and Failed() from then on, when the read fails or
+  // the file ends early; false as well, the piece left unread, when the helper is stopped or
+  // `go_on`, asked between the parts, says no.
+  bool Compute(std::size_t index, const PieceBuffer& buffer,
+               const std::function<bool()>& go_on = {});
 
   // Where the pieces ready in order from `from` end.
   std::size_t ReadyUpTo(std::size_t from) const;
   std::uint32_t Crc(std::size_t index) const { return crcs_[index]; }  // once ready
-  // The joiner tells how many are joined, moving the window; waits for a piece taken by another.
+  // The joiner tells how many are joined, moving the window.
   void Joined(std::size_t count);
-  void WaitFor(std::size_t index) const;
+  // Waits for a piece taken by another, a failure or a stop, asking `go_on` now and then
+  // meanwhile: false when it says no.
+  bool WaitFor(std::size_t index, const std::function<bool()>& go_on = {},
+               std::chrono::milliseconds ask_every = kAskWhileWaitingEvery) const;
 
   bool Failed() const;
 
@@ -77,6 +97,10 @@ class PieceCrcs {
   // Nothing is taken any more and no one waits.
   void Stop();
   bool Over() const;  // with mutex_ held
+  bool Stopped() const;
+  // Reads `count` bytes at `at` of the piece at `offset`, and learns from the time it took
+  // whether reads are slow.
+  bool ReadPart(std::int64_t offset, std::size_t at, std::size_t count, const PieceBuffer& buffer);
 
   const FilePieces& pieces_;
   const std::size_t window_;
@@ -88,6 +112,9 @@ class PieceCrcs {
   std::size_t joined_ = 0;
   bool failed_ = false;
   bool stop_ = false;
+  // Until a read tells otherwise, reads are taken to be slow: the first piece of a slow disk is
+  // read in parts too.
+  std::atomic<bool> slow_reads_{true};
 };
 
 // A thread of its own taking and computing pieces with a buffer of its own until none is left.

@@ -1147,6 +1147,45 @@ TEST(CliInterrupt, CtrlCAtAQuestionEndsItsLine) {
   EXPECT_EQ(ReadFile(file), protected_file);
 }
 
+// Ctrl+C while the checksum reads a slow disk (1 MiB/s, where it would take half a minute) ends
+// the run within 200 ms: the checksum asks between the 32 KiB parts of its pieces. 400 ms leave
+// room for a loaded machine. The file and its checksum file stay as they were.
+TEST(CliInterrupt, CtrlCDuringASlowChecksumEndsTheRunWithin200Ms) {
+  TempDir dir;
+  const std::string file = dir.Path("filmé 日本.bin");
+  MakeSparseFile(file, 64 << 20, PatternBytes(1 << 20, 31));
+  RecordingWindow window;
+  window.path = file;
+  window.pass = kPass;
+  window.crc_checking = true;
+  Protect(window);
+  const ByteVector protected_file = ReadFile(file);
+  const std::string checksum_file = ReadText(file + ".crc");
+  ProcessOptions options;
+  options.error_on_terminal = true;
+  options.environment = {"TERM=xterm", "LD_PRELOAD=" KESTRUNE_PAUSE_IN_READ,
+                         "KESTRUNE_TEST_SLOW_READ=1", "ASAN_OPTIONS=verify_asan_link_order=0"};
+  TerminalProcess cli(kCli, {"unprotect", file}, options);
+  ASSERT_TRUE(cli.WaitForEchoOff());
+  cli.Type(kPass + "\n" + kPass + "\n");
+  cli.WaitFor(": checksum ");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // well into the reads
+  const auto interrupted = std::chrono::steady_clock::now();
+  cli.Type("\x03");
+  const ProcessResult result = cli.Wait();
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - interrupted);
+  std::printf("Ctrl+C during the checksum ended the run after %lld ms\n",
+              static_cast<long long>(took.count()));
+  EXPECT_EQ(result.exit_code, 130) << cli.Screen();
+  EXPECT_LE(took.count(), 400);
+  EXPECT_NE(cli.Screen().find("kestrune-cli: interrupted after 0 of 1 files done"),
+            std::string::npos)
+      << cli.Screen();
+  EXPECT_EQ(ReadFile(file), protected_file);
+  EXPECT_EQ(ReadText(file + ".crc"), checksum_file);
+}
+
 // --- The progress line ------------------------------------------------------------------------
 
 // A checksum that the disk would give in a blink is drawn a few times, not once per block.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -72,6 +73,14 @@ TEST(Crc32Join, GivesTheChecksumOfBothPiecesInOrder) {
   }
 }
 
+// A call number, counted from 1, that stands for the end's call: the first after the start's
+// with all bytes done.
+constexpr std::size_t kTheEndsCall = static_cast<std::size_t>(-1);
+
+bool IsCall(std::size_t wanted, std::size_t call, std::int64_t done, std::int64_t total) {
+  return wanted == kTheEndsCall ? call > 1 && done == total : call == wanted;
+}
+
 // Every progress call, with the thread it came on; answers false to call number `cancel_at`
 // (counted from 1) and runs `at_first` in the first call.
 class ProgressLog {
@@ -85,7 +94,7 @@ class ProgressLog {
       if (calls_.size() == 1 && at_first_) {
         at_first_();
       }
-      return calls_.size() != cancel_at_;
+      return !IsCall(cancel_at_, calls_.size(), done, total);
     };
   }
 
@@ -102,21 +111,26 @@ class ProgressLog {
   std::vector<Call> calls_;
 };
 
-// From 0 before the first read, rising at least a step at a time, ending at the total, all on
+// The pieces read ahead of those joined, at most: no report on the way is further apart.
+constexpr std::int64_t kReadAhead = 16 * static_cast<std::int64_t>(CrcBufferSize);
+
+// From 0 before the first read, rising at least a step and at most the pieces read ahead at a
+// time (told again in between while the next is read or awaited), ending at the total, all on
 // the calling thread.
 void ExpectWholeProgress(const ProgressLog& log, std::int64_t size) {
   ASSERT_GE(log.calls().size(), 2u);
   EXPECT_EQ(log.calls().front().done, 0);
   EXPECT_EQ(log.calls().back().done, size);
-  EXPECT_LE(log.calls().size(), static_cast<std::size_t>(size / CrcProgressStep) + 2);
   std::int64_t previous = 0;
   for (std::size_t i = 0; i < log.calls().size(); ++i) {
     const ProgressLog::Call& call = log.calls()[i];
     EXPECT_EQ(call.total, size);
     EXPECT_EQ(call.thread, std::this_thread::get_id());
-    if (i > 0 && i + 1 < log.calls().size()) {
+    EXPECT_LE(call.done - previous, kReadAhead) << "call " << i;
+    if (call.done != previous && call.done != size) {
       EXPECT_GE(call.done - previous, CrcProgressStep) << "call " << i;
     }
+    EXPECT_GE(call.done, previous) << "call " << i;
     previous = call.done;
   }
 }
@@ -164,7 +178,9 @@ struct CancelCase {
 };
 
 std::string CancelCaseName(const ::testing::TestParamInfo<CancelCase>& info) {
-  return std::to_string(info.param.size) + "BytesAtCall" + std::to_string(info.param.cancel_at);
+  return std::to_string(info.param.size) + "BytesAt" +
+         (info.param.cancel_at == kTheEndsCall ? std::string("TheEndsCall")
+                                               : "Call" + std::to_string(info.param.cancel_at));
 }
 
 class ComputeFileCrc32Cancel : public ::testing::TestWithParam<CancelCase> {};
@@ -177,15 +193,18 @@ TEST_P(ComputeFileCrc32Cancel, StopsAtTheCallThatSaysSo) {
   std::uint32_t crc = 0x0BADF00D;
   EXPECT_EQ(ComputeFileCrc32(dir.Path("f"), crc, log.Callback()), FileCrcStatus::Cancelled);
   EXPECT_EQ(crc, 0x0BADF00Du);
-  EXPECT_EQ(log.calls().size(), GetParam().cancel_at);
+  ASSERT_FALSE(log.calls().empty());
+  const ProgressLog::Call& last = log.calls().back();
+  EXPECT_TRUE(IsCall(GetParam().cancel_at, log.calls().size(), last.done, last.total))
+      << log.calls().size();
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, ComputeFileCrc32Cancel,
                          ::testing::Values(CancelCase{(10u << 20) + 3, 1},  // at the start
                                            CancelCase{(10u << 20) + 3, 2},  // early on
-                                           CancelCase{(10u << 20) + 3, 3},  // in the middle
-                                           CancelCase{(10u << 20) + 3, 4},  // at the end
-                                           CancelCase{100, 2},  // a small file's last call
+                                           CancelCase{(10u << 20) + 3, 5},  // on the way
+                                           CancelCase{(10u << 20) + 3, kTheEndsCall},
+                                           CancelCase{100, kTheEndsCall},  // its second call
                                            CancelCase{0, 1}),
                          CancelCaseName);
 
@@ -203,18 +222,38 @@ TEST(ComputeFileCrc32, FailsForFileThatShrinksWhileRead) {
   EXPECT_LT(log.calls().back().done, static_cast<std::int64_t>(kSize));
 }
 
-// Counts the progress calls and does `act` at call number `at` (from 1), whose answer is its
-// result: false cancels; it may throw.
-ProgressCallback ActingAt(std::size_t at, std::size_t& calls, std::function<bool()> act) {
-  return [at, &calls, act = std::move(act)](std::int64_t, std::int64_t) {
-    return ++calls != at || act();
+// Counts the progress calls and does `act` at call number `at` (from 1, or kTheEndsCall),
+// whose answer is its result: false cancels; it may throw. `acted` tells whether it came.
+ProgressCallback ActingAt(std::size_t at, std::size_t& calls, bool& acted,
+                          std::function<bool()> act) {
+  acted = false;
+  return [at, &calls, &acted, act = std::move(act)](std::int64_t done, std::int64_t total) {
+    if (!IsCall(at, ++calls, done, total)) {
+      return true;
+    }
+    acted = true;
+    return act();
   };
+}
+
+// The calls to act at: the first few one by one, then a sample of the rest up to `count`, and
+// the end's call. A run asks about as many times as another, not exactly: the pieces this thread
+// reads itself are asked about between their parts.
+std::vector<std::size_t> SampledCalls(std::size_t count) {
+  std::vector<std::size_t> calls;
+  const std::size_t step = std::max<std::size_t>(1, count / 16);
+  for (std::size_t at = 1; at < count; at += at < 8 ? 1 : step) {
+    calls.push_back(at);
+  }
+  calls.push_back(kTheEndsCall);
+  return calls;
 }
 
 class ComputeFileCrc32AtEachCall : public ::testing::TestWithParam<std::size_t> {};
 
-// Before the first read, at each report on the way and at the end: a cancel or a throw ends it
-// there, the caller's variable stays as it was, and the next run gives zlib's checksum again.
+// Before the first read, at reports on the way and at the end: a cancel or a throw ends it
+// there, no call follows, the caller's variable stays as it was, and the next run gives zlib's
+// checksum again. A run that asks fewer times than another ends as a whole one.
 TEST_P(ComputeFileCrc32AtEachCall, CancelOrThrowStopsIt) {
   TempDir dir;
   const ByteVector data = PatternBytes(GetParam(), 9);
@@ -223,21 +262,25 @@ TEST_P(ComputeFileCrc32AtEachCall, CancelOrThrowStopsIt) {
   std::uint32_t crc = 0;
   ASSERT_EQ(ComputeFileCrc32(dir.Path("f"), crc, whole.Callback()), FileCrcStatus::Done);
   ASSERT_EQ(crc, ZlibCrc(data));
-  const std::size_t count = whole.calls().size();
-  for (std::size_t at = 1; at <= count; ++at) {
-    std::size_t calls = 0;
-    std::uint32_t untouched = 0x0BADF00D;
-    EXPECT_EQ(ComputeFileCrc32(dir.Path("f"), untouched, ActingAt(at, calls, [] { return false; })),
-              FileCrcStatus::Cancelled)
-        << at;
-    EXPECT_EQ(calls, at);
-    calls = 0;
-    const auto thrower = []() -> bool { throw std::runtime_error("from the callback"); };
-    EXPECT_EQ(ComputeFileCrc32(dir.Path("f"), untouched, ActingAt(at, calls, thrower)),
-              FileCrcStatus::Failed)
-        << at;
-    EXPECT_EQ(calls, at);
-    EXPECT_EQ(untouched, 0x0BADF00Du);
+  const auto thrower = []() -> bool { throw std::runtime_error("from the callback"); };
+  for (const std::size_t at : SampledCalls(whole.calls().size())) {
+    for (const bool throws : {false, true}) {
+      std::size_t calls = 0;
+      bool acted = false;
+      std::uint32_t result = 0x0BADF00D;
+      const FileCrcStatus status = ComputeFileCrc32(
+          dir.Path("f"), result,
+          ActingAt(
+              at, calls, acted, throws ? std::function<bool()>(thrower) : [] { return false; }));
+      if (!acted) {
+        EXPECT_EQ(status, FileCrcStatus::Done) << at;
+        EXPECT_EQ(result, crc) << at;
+        continue;
+      }
+      EXPECT_EQ(status, throws ? FileCrcStatus::Failed : FileCrcStatus::Cancelled) << at;
+      EXPECT_TRUE(at == kTheEndsCall || calls == at) << at << ": " << calls;
+      EXPECT_EQ(result, 0x0BADF00Du) << at;
+    }
   }
   crc = 0;
   EXPECT_TRUE(GetFileCrc32(dir.Path("f"), crc));
@@ -246,12 +289,30 @@ TEST_P(ComputeFileCrc32AtEachCall, CancelOrThrowStopsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ComputeFileCrc32AtEachCall,
                          ::testing::Values(0, 1, CrcBufferSize + 1, 16 * CrcBufferSize + 1,
-                                           (10u << 20) + 3));  // four calls: start, 4, 8 MiB, end
+                                           (10u << 20) + 3));
 
-// Another program changes the file's size at one progress call.
+// Where another program changes the file's size: at the start's call, at the next, at the
+// first call within the pieces read ahead of the end (which may all be read by then), or at the
+// end's call.
+enum class Moment { kStart, kOnTheWay, kNearTheEnd, kTheEnd };
+
+bool IsMoment(Moment moment, std::size_t call, std::int64_t done, std::int64_t total) {
+  switch (moment) {
+    case Moment::kStart:
+      return call == 1;
+    case Moment::kOnTheWay:
+      return call == 2;
+    case Moment::kNearTheEnd:
+      return done >= total - kReadAhead - static_cast<std::int64_t>(CrcBufferSize);
+    case Moment::kTheEnd:
+      return IsCall(kTheEndsCall, call, done, total);
+  }
+  return false;
+}
+
 struct SizeChangeCase {
   const char* name;
-  std::size_t at;       // the call, from 1; the fourth is the last
+  Moment at;
   std::int64_t change;  // bytes appended (> 0) or cut from the end (< 0)
   FileCrcStatus status;
 };
@@ -273,7 +334,7 @@ TEST_P(ComputeFileCrc32SizeChange, GivesNoChecksumOfPartOfTheFile) {
   const auto [name, at, change, status] = GetParam();
   TempDir dir;
   const std::string path = dir.Path("f");
-  const ByteVector data = PatternBytes((10u << 20) + 3, 4);  // four calls: start, 4, 8 MiB, end
+  const ByteVector data = PatternBytes((10u << 20) + 3, 4);
   WriteFile(path, data);
   const std::int64_t size = static_cast<std::int64_t>(data.size());
   const auto resize = [&path, change = change, size] {
@@ -286,8 +347,18 @@ TEST_P(ComputeFileCrc32SizeChange, GivesNoChecksumOfPartOfTheFile) {
     return true;
   };
   std::size_t calls = 0;
+  bool acted = false;
+  const auto at_the_moment = [&, at = at](std::int64_t done, std::int64_t total) {
+    ++calls;
+    if (acted || !IsMoment(at, calls, done, total)) {
+      return true;
+    }
+    acted = true;
+    return resize();
+  };
   std::uint32_t crc = 0x0BADF00D;
-  EXPECT_EQ(ComputeFileCrc32(path, crc, ActingAt(at, calls, resize)), status);
+  EXPECT_EQ(ComputeFileCrc32(path, crc, at_the_moment), status);
+  EXPECT_TRUE(acted);
   EXPECT_EQ(crc, status == FileCrcStatus::Done ? ZlibCrc(data) : 0x0BADF00Du);
   EXPECT_EQ(std::filesystem::file_size(FsPath(path)), static_cast<std::uintmax_t>(size + change));
 }
@@ -295,14 +366,18 @@ TEST_P(ComputeFileCrc32SizeChange, GivesNoChecksumOfPartOfTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, ComputeFileCrc32SizeChange,
     ::testing::Values(
-        SizeChangeCase{"GrowsByOneByteBeforeTheFirstRead", 1, 1, FileCrcStatus::Failed},
-        SizeChangeCase{"GrowsByAPieceOnTheWay", 2, CrcBufferSize, FileCrcStatus::Failed},
-        SizeChangeCase{"GrowsAtTheLastReportOnTheWay", 3, 1, FileCrcStatus::Failed},
-        SizeChangeCase{"ShrinksByOneByteBeforeTheFirstRead", 1, -1, FileCrcStatus::Failed},
-        SizeChangeCase{"ShrinksToAPieceBoundary", 1, -3, FileCrcStatus::Failed},
-        SizeChangeCase{"ShrinksByOneByteAtTheLastReportOnTheWay", 3, -1, FileCrcStatus::Failed},
-        SizeChangeCase{"GrowsOnceAllIsRead", 4, 1, FileCrcStatus::Done},
-        SizeChangeCase{"ShrinksOnceAllIsRead", 4, -1, FileCrcStatus::Done}),
+        SizeChangeCase{"GrowsByOneByteBeforeTheFirstRead", Moment::kStart, 1,
+                       FileCrcStatus::Failed},
+        SizeChangeCase{"GrowsByAPieceOnTheWay", Moment::kOnTheWay, CrcBufferSize,
+                       FileCrcStatus::Failed},
+        SizeChangeCase{"GrowsNearTheEnd", Moment::kNearTheEnd, 1, FileCrcStatus::Failed},
+        SizeChangeCase{"ShrinksByOneByteBeforeTheFirstRead", Moment::kStart, -1,
+                       FileCrcStatus::Failed},
+        SizeChangeCase{"ShrinksToAPieceBoundary", Moment::kStart, -3, FileCrcStatus::Failed},
+        SizeChangeCase{"ShrinksByOneByteNearTheEnd", Moment::kNearTheEnd, -1,
+                       FileCrcStatus::Failed},
+        SizeChangeCase{"GrowsOnceAllIsRead", Moment::kTheEnd, 1, FileCrcStatus::Done},
+        SizeChangeCase{"ShrinksOnceAllIsRead", Moment::kTheEnd, -1, FileCrcStatus::Done}),
     SizeChangeName);
 
 TEST(ComputeFileCrc32, FailsWithoutThrowingWhenProgressThrows) {

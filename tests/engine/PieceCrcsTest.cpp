@@ -226,6 +226,18 @@ TEST(PieceCrcs, HelperWaitingAtAFullWindowEndsWhenStopped) {
   EXPECT_EQ(crcs.Crc(1), planned.CrcOf(1));
 }
 
+// While another's piece is awaited, the waiter is asked now and then; its no ends the wait.
+TEST(PieceCrcs, WaitForAPieceOfAnotherEndsAtTheQuestionsNo) {
+  const PlannedFile planned(2 * kPiece);
+  PieceCrcs crcs(planned.pieces(), kWindow);
+  ASSERT_EQ(crcs.TakeIfInWindow(), 0u);  // taken as the helper takes it, never read
+  int questions = 0;
+  EXPECT_FALSE(crcs.WaitFor(
+      0, [&] { return ++questions != 3; }, std::chrono::milliseconds(1)));
+  EXPECT_EQ(questions, 3);
+  EXPECT_FALSE(crcs.Failed());
+}
+
 struct ShortReadCase {
   std::size_t planned;
   std::int64_t cut;

@@ -34,10 +34,10 @@ namespace kestrune::testing {
 namespace {
 
 constexpr std::int64_t kMiB = 1024 * 1024;
-// 512 reads of 128 KiB, shared by two threads: about 2 s, four times the wait before the
-// progress shows.
+// 512 pieces of 128 KiB, 8 ms each at 16 MiB/s on each of two threads: about 2 s, four times
+// the wait before the progress shows.
 constexpr std::int64_t kSlowFileSize = 64 * kMiB;
-constexpr std::chrono::milliseconds kReadDelay{8};
+constexpr std::int64_t kSlowBytesPerSecond = 16 * kMiB;
 // Read at the disk's speed, it ends in a fraction of the wait, after several reports.
 constexpr std::int64_t kQuickFileSize = 16 * kMiB;
 constexpr qint64 kNotBeforeMs = 400;
@@ -50,7 +50,7 @@ void MakeBigFile(const std::string& path, std::int64_t size) {
 }
 
 void SlowDown(const TempDir& dir) {
-  SlowReadsIn(std::filesystem::canonical(dir.root()).string(), kReadDelay);
+  SlowReadsTo(std::filesystem::canonical(dir.root()).string(), kSlowBytesPerSecond);
 }
 
 // The file's last bytes, read alone: the whole of it is slow to read under the sanitizers.
@@ -366,8 +366,9 @@ class ChecksumProgressTest : public QObject {
   }
 
   // Reads slowed to a slow disk's pace: the window keeps answering and the dialog stays readable
-  // all along. Cancel, clicked right after a report, when the engine's next question is furthest
-  // off, is heard at once and ends the checksum at that question, after one step of progress.
+  // all along. Cancel, clicked right after a report, is heard at once and ends the checksum
+  // within 200 ms even at 1 MiB/s: the engine asks between the 32 KiB parts of each piece and
+  // while it waits for the helper's, and the helper stops after the part it reads.
   void windowAnswersWhileASlowChecksumRuns_data() {
     QTest::addColumn<int>("mib_per_second");  // on each of the checksum's two threads
     QTest::newRow("1 MiB/s") << 1;
@@ -410,11 +411,7 @@ class ChecksumProgressTest : public QObject {
         mib_per_second, static_cast<long long>(lateness_ms), static_cast<long long>(cancel_ms),
         reads, unreadable);
     QVERIFY(cancel_ms >= 0);
-    const qint64 bytes_per_ms = 2 * mib_per_second * kMiB / 1000;  // two threads read
-    const qint64 one_step_ms = CrcProgressStep / bytes_per_ms;
-    const qint64 one_piece_ms = static_cast<qint64>(CrcBufferSize) / bytes_per_ms * 2;
-    QVERIFY2(cancel_ms <= one_step_ms + 2 * one_piece_ms + 100,
-             qPrintable(QString::number(cancel_ms)));
+    QVERIFY2(cancel_ms <= 200, qPrintable(QString::number(cancel_ms)));
     QVERIFY(window_->dialogs.messages.isEmpty());
     QCOMPARE(window_->form.windowTitle(), QStringLiteral("encrypt ok"));
     QVERIFY2(lateness_ms <= 50, qPrintable(QString::number(lateness_ms)));
