@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <mutex>
@@ -12,9 +13,8 @@ namespace kestrune::testing {
 namespace {
 
 struct Plan {
-  std::string folder;                  // empty: nothing is slowed
-  std::chrono::milliseconds delay{0};  // for every read
-  std::int64_t bytes_per_second = 0;   // 0: no delay by the size
+  std::string folder;                 // empty: nothing is slowed
+  std::int64_t bytes_per_second = 0;  // 0: no delay
 };
 
 // Set by the test's thread, read by the checksum's helper thread as well.
@@ -47,13 +47,6 @@ bool InFolder(int fd, const std::string& folder) {
   return n > 0 && std::string(target, static_cast<std::size_t>(n)).rfind(folder + "/", 0) == 0;
 }
 
-void DelayIfInFolder(int fd) {
-  const Plan plan = ThePlan().Get();
-  if (!plan.folder.empty() && InFolder(fd, plan.folder)) {
-    std::this_thread::sleep_for(plan.delay);
-  }
-}
-
 // For the bytes a read brought, not the room it offered: a read at the end of a file brings
 // nothing and takes no time.
 void DelayForBytes(int fd, ssize_t bytes) {
@@ -68,12 +61,8 @@ using PreadFunction = ssize_t (*)(int, void*, size_t, off_t);
 
 }  // namespace
 
-void SlowReadsIn(const std::string& folder, std::chrono::milliseconds delay) {
-  ThePlan().Set({folder, delay, 0});
-}
-
 void SlowReadsTo(const std::string& folder, std::int64_t bytes_per_second) {
-  ThePlan().Set({folder, std::chrono::milliseconds(0), bytes_per_second});
+  ThePlan().Set({folder, bytes_per_second});
 }
 
 void EndSlowReads() {
@@ -86,7 +75,6 @@ namespace slow = kestrune::testing;
 
 extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
   static const auto real = reinterpret_cast<slow::PreadFunction>(::dlsym(RTLD_NEXT, "pread"));
-  slow::DelayIfInFolder(fd);
   const ssize_t bytes = real(fd, buffer, count, offset);
   slow::DelayForBytes(fd, bytes);
   return bytes;

@@ -3,14 +3,11 @@
 // the place of the C library's for every call in that program, on every thread.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 
 namespace kestrune::testing {
 
-// From now on every read of a file below `folder` first sleeps `delay`.
-void SlowReadsIn(const std::string& folder, std::chrono::milliseconds delay);
 // From now on reads of files below `folder` take as long as they would at `bytes_per_second`:
 // the checksum's pieces are slow, a read of a few bytes is not, as on a disk of little
 // bandwidth.
