@@ -103,7 +103,9 @@ std::vector<std::wstring> ExpandedWildcards(const std::vector<std::wstring>& arg
   std::vector<std::wstring> expanded;
   bool options_ended = false;
   for (const std::wstring& argument : arguments) {
-    const bool option = !options_ended && argument.starts_with(L'-');
+    // "/?" asks for the help, as Windows programs have it; expanded, it would name the files of
+    // one letter at the top of the drive.
+    const bool option = !options_ended && (argument.starts_with(L'-') || argument == L"/?");
     options_ended = options_ended || argument == L"--";
     if (option) {
       expanded.push_back(argument);

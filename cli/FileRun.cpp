@@ -43,6 +43,8 @@ std::string ChecksumRemark(Command command, const Outcome& outcome, const std::s
       return std::string(messages::ChecksumUnavailable);
     case ChecksumResult::Cancelled:
       return std::string(texts::ChecksumCancelled);
+    case ChecksumResult::Differed:  // and the user, or --yes, went on
+      return std::string(texts::ChecksumDiffered);
     default:
       break;
   }

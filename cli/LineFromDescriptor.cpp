@@ -69,8 +69,8 @@ bool IsTrailing(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-}  // namespace
-
+// Where the first line of `bytes` ends, after its line break; std::string_view::npos when no
+// line break is there yet.
 std::size_t LineEnd(std::string_view bytes) {
   if (!IsUtf16(bytes)) {
     const std::size_t lf = bytes.find('\n');
@@ -84,6 +84,8 @@ std::size_t LineEnd(std::string_view bytes) {
   }
   return std::string_view::npos;
 }
+
+}  // namespace
 
 std::string PassInLine(std::string_view line) {
   std::string text = IsUtf16(line) ? FromUtf16(line) : std::string(line);

@@ -27,10 +27,6 @@ struct LineRead {
 LineRead ReadFirstLine(const std::function<long(char*, std::size_t)>& read_some,
                        const std::function<void(std::size_t)>& give_back);
 
-// Where the first line of `bytes` ends, after its line break; std::string_view::npos when no
-// line break is there yet.
-std::size_t LineEnd(std::string_view bytes);
-
 // The pass that a line holds, as UTF-8: a UTF-8 or UTF-16 byte-order mark (LE or BE: what a
 // text editor saves) is taken away, the line is decoded from UTF-16 when it has one, and
 // trailing blanks, CR and the line break are not part of it (`echo 1234 |` in cmd sends

@@ -6,9 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#ifdef _WIN32
 #include <mutex>
-#endif
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +62,11 @@ class Interrupts {
  private:
   SystemHandle handle_{};  // readable, or signalled, once an interrupt has come
   std::atomic<bool> arrived_ = false;
+#ifndef _WIN32
+  // Taking a notice from the signalfd and setting arrived_ are one step, so that no thread asks
+  // between them and hears of no interrupt that another has just taken in.
+  std::mutex taking_;
+#endif
 #ifdef _WIN32
   SystemHandle idle_{};  // signalled while no Busy lives
   std::mutex busy_mutex_;

@@ -73,6 +73,10 @@ Interrupts::~Interrupts() {
 }
 
 bool Interrupts::Arrived() {
+  if (arrived_) {
+    return true;
+  }
+  const std::lock_guard lock(taking_);
   signalfd_siginfo info{};
   while (handle_ >= 0 && ::read(handle_, &info, sizeof info) == sizeof info) {
     arrived_ = true;
@@ -140,7 +144,12 @@ std::optional<std::string> Terminal::ReadLine(bool echo, Interrupts& interrupts)
       line += c;
     }
   }
-  return line.size() > kLongestPassLine ? std::optional<std::string>(line) : std::nullopt;
+  if (line.size() > kLongestPassLine) {
+    // The rest of an overlong line, typed unseen, must not reach the shell as its next command.
+    ::tcflush(in_, TCIFLUSH);
+    return line;
+  }
+  return std::nullopt;
 }
 
 LineRead ReadLineFrom(int fd, Interrupts& interrupts) {

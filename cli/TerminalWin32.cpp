@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -240,9 +241,16 @@ LineRead ReadLineFrom(int fd, Interrupts& interrupts) {
   const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
   const EchoOff quiet(handle);
   const ConsoleRead reading(handle);
-  return ReadFirstLine(
+  // The bytes as they are: in text mode CR LF would arrive as LF, and the seek that gives back
+  // what follows the line would then miss the file's own position.
+  const int mode = ::_setmode(fd, _O_BINARY);
+  LineRead read = ReadFirstLine(
       [&](char* data, std::size_t size) { return interrupts.ReadSome(fd, data, size); },
       [&](std::size_t after) { ::_lseeki64(fd, -static_cast<__int64>(after), SEEK_CUR); });
+  if (mode != -1) {
+    ::_setmode(fd, mode);
+  }
+  return read;
 }
 
 bool StandardErrorIsTerminal() {

@@ -25,9 +25,10 @@ inline constexpr std::string_view HelpIntro =
 inline constexpr std::string_view HelpDetails =
     "The pass is 1 to 19 digits, at most 9223372036854775807, and is never taken from the\n"
     "command line. Without --pass-fd it is read twice from the terminal, without echo.\n"
-    "From a file or a pipe, in any shell (cmd and PowerShell too):\n"
-    "  kestrune-cli protect --pass-fd 0 FILE < pass.txt\n"
-    "  echo 1234| kestrune-cli protect --pass-fd 0 FILE\n"
+    "From a file or a pipe:\n"
+    "  kestrune-cli protect --pass-fd 0 FILE < pass.txt          (cmd, sh, bash)\n"
+    "  Get-Content pass.txt | kestrune-cli protect --pass-fd 0 FILE   (PowerShell)\n"
+    "  echo 1234| kestrune-cli protect --pass-fd 0 FILE          (cmd)\n"
     "One pass serves every FILE. unprotect asks its questions on the terminal as\n"
     "[y/N/a/q]: y yes, n or Enter no, a yes to that question for every file still to come,\n"
     "q stop the run before the next file. Without a terminal and without --yes they count\n"
@@ -100,6 +101,7 @@ inline constexpr std::string_view StatusBytes = " bytes";
 inline constexpr std::string_view StatusCannotBeRead = "cannot be read";
 inline constexpr std::string_view StatusChecksumMatches = "checksum matches";
 inline constexpr std::string_view StatusChecksumDiffers = "checksum differs";
+inline constexpr std::string_view ChecksumDiffered = "checksum differed";
 inline constexpr std::string_view StatusChecksumNotComputed = "checksum cannot be computed";
 
 }  // namespace kestrune::cli::texts

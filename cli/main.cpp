@@ -7,6 +7,7 @@
 // The wide entry point: the narrow arguments of main() hold only what the ANSI code page can
 // spell, and a name outside it would arrive as question marks.
 int wmain(int argc, wchar_t** argv) {
+  kestrune::PrepareForCommands();
   return kestrune::cli::Run(kestrune::cli::CommandLineArguments(argc, argv));
 }
 #else

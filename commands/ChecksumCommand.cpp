@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ChecksumStep.h"
+#include "CommandEnd.h"
 #include "Errors.h"
 #include "FileIdentity.h"
 #include "FileState.h"
@@ -13,10 +14,7 @@ namespace {
 
 // The refusals are Unprotect's: a file that is not protected has nothing to record.
 Outcome Refuse(Interaction& interaction, Result result) {
-  if (const auto message = ClosingMessage(Command::Unprotect, result)) {
-    interaction.ShowMessage(std::string(*message));
-  }
-  return {result};
+  return EndWith(interaction, Command::Unprotect, {result});
 }
 
 }  // namespace

@@ -39,7 +39,6 @@ inline constexpr std::string_view NotWrittenByKestrune = "not written by Kestrun
 inline constexpr std::string_view ChecksumNotRecorded = "checksum not recorded: ";
 inline constexpr std::string_view WasNotWrittenByKestrune = " was not written by Kestrune";
 inline constexpr std::string_view TooLargeForChecksum = "no checksum: the file is 2 GiB or larger";
-inline constexpr std::string_view FileReplaced =
-    "the path no longer names the file that was changed";
+inline constexpr std::string_view FileReplaced = "the path names another file by now";
 
 }  // namespace kestrune::notes

@@ -1,10 +1,9 @@
 #include "ProtectCommand.h"
 
-#include "ChangeStart.h"
 #include "ChecksumStep.h"
 #include "CommandEnd.h"
 #include "FileIdentity.h"
-#include "FileStream.h"
+#include "HeldChange.h"
 #include "InputChecks.h"
 #include "Messages.h"
 #include "PassNumber.h"
@@ -13,18 +12,11 @@
 namespace kestrune {
 namespace {
 
-// The file held from its opening to its closing, and which file that was.
-struct Changed {
-  Result result;
-  FileIdentity file;
-};
-
-Changed ProtectAtPath(Interaction& interaction, const std::string& path, ProtectKey key) {
-  FileStream file = FileStream::OpenExclusive(path);
-  const Result result =
-      ProtectOpenFile(file, key, [&] { return BeginChange(interaction, captions::Protecting); });
-  file.Close();
-  return {result, file.Id()};
+HeldChange ProtectAtPath(Interaction& interaction, const std::string& path, ProtectKey key) {
+  return ChangeHeldFile(path, [&](Stream& file) {
+    return ProtectOpenFile(file, key,
+                           [&] { return BeginChange(interaction, captions::Protecting); });
+  });
 }
 
 }  // namespace
@@ -34,7 +26,7 @@ Outcome Protect(const ProtectRequest& request, Interaction& interaction) {
   if (!input.pass_number) {
     return EndWith(interaction, Command::Protect, {input.result, {}, input.error});
   }
-  const Changed changed =
+  const HeldChange changed =
       ProtectAtPath(interaction, request.path, ProtectKeyOf(*input.pass_number));
   Outcome outcome{changed.result};
   if (outcome.result != Result::Done) {

@@ -1,13 +1,12 @@
 #include "UnprotectCommand.h"
 
-#include "ChangeStart.h"
 #include "ChecksumComparison.h"
 #include "ChecksumFile.h"
 #include "ChecksumRecord.h"
 #include "CommandEnd.h"
 #include "Errors.h"
 #include "FileIdentity.h"
-#include "FileStream.h"
+#include "HeldChange.h"
 #include "InputChecks.h"
 #include "Messages.h"
 #include "PassNumber.h"
@@ -78,19 +77,12 @@ ChecksumResult RemoveChecksumFile(Interaction& interaction, const std::string& p
   return left_alone;
 }
 
-// The file held from its opening to its closing, and which file that was.
-struct Changed {
-  Result result;
-  FileIdentity file;
-};
-
-Changed UnprotectAtPath(Interaction& interaction, const std::string& path, ProtectKey key) {
-  FileStream file = FileStream::OpenExclusive(path);
-  const Result result = UnprotectOpenFile(
-      file, key, [&] { return Confirmed(interaction, messages::ConfirmUnprotect); },
-      [&] { return BeginChange(interaction, captions::Unprotecting); });
-  file.Close();
-  return {result, file.Id()};
+HeldChange UnprotectAtPath(Interaction& interaction, const std::string& path, ProtectKey key) {
+  return ChangeHeldFile(path, [&](Stream& file) {
+    return UnprotectOpenFile(
+        file, key, [&] { return Confirmed(interaction, messages::ConfirmUnprotect); },
+        [&] { return BeginChange(interaction, captions::Unprotecting); });
+  });
 }
 
 }  // namespace
@@ -104,7 +96,7 @@ Outcome Unprotect(const UnprotectRequest& request, Interaction& interaction) {
   if (outcome.result != Result::Done) {
     return EndWith(interaction, Command::Unprotect, outcome);
   }
-  const Changed changed =
+  const HeldChange changed =
       UnprotectAtPath(interaction, request.path, ProtectKeyOf(*input.pass_number));
   outcome.result = changed.result;
   if (outcome.result != Result::Done) {

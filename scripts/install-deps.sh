@@ -8,9 +8,10 @@
 set -eu
 
 # Building and running kestrune and kestrune-cli; the platform plugin for Wayland and what
-# "Goto" opens a folder with are loaded at run time.
-run_set="build-essential cmake pkg-config qt6-base-dev qt6-wayland libisal-dev xdg-utils"
-all_set="$run_set libgtest-dev libbenchmark-dev zlib1g-dev fonts-urw-base35 e2fsprogs util-linux
+# "Goto" opens a folder with are loaded at run time, and the window's font is Nimbus Sans.
+run_set="build-essential cmake pkg-config qt6-base-dev qt6-wayland libisal-dev xdg-utils
+fonts-urw-base35"
+all_set="$run_set libgtest-dev libbenchmark-dev zlib1g-dev e2fsprogs util-linux
 xvfb xdotool x11-utils desktop-file-utils appstream lintian clang libclang-rt-14-dev
 weston dbus-daemon git python3"
 
@@ -48,7 +49,8 @@ apt_get() {
   said=""
   while true; do
     # shellcheck disable=SC2086
-    if $as_root env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=5 "$@" \
+    # In English whatever the desktop's language: the lock's message is looked for below.
+    if $as_root env LC_ALL=C DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=5 "$@" \
       2>"$errors"; then
       cat "$errors" >&2
       return 0

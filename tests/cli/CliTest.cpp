@@ -244,7 +244,8 @@ TEST_F(MixedRun, UnprotectAnswersQuestionsWithYesOrCountsThemAsNo) {
   const ProcessResult yes = Cli(arguments, kPass + "\n");
   EXPECT_EQ(yes.exit_code, 0) << yes.err;
   EXPECT_EQ(yes.out, In("cli", "matching.bin") + ": unprotected\n" + In("cli", "differing.bin") +
-                         ": unprotected\n" + In("cli", "plain.bin") + ": unprotected\n");
+                         ": unprotected (checksum differed)\n" + In("cli", "plain.bin") +
+                         ": unprotected\n");
   for (const auto& file : files()) {
     EXPECT_EQ(ReadFile(file), WithMarker(PatternBytes(4000, 7), "noprote")) << file;
     EXPECT_FALSE(FileExists(file + ".crc"));

@@ -59,19 +59,21 @@ TEST(WildcardTest, ExpandsFileArgumentsAndKeepsWhatMatchesNothing) {
   }
   const std::wstring folder = Utf16(dir.Path("")) + L"\\";
   const std::vector<std::wstring> expanded =
-      ExpandedWildcards({L"status", L"--pass-fd", L"0", L"-*", folder + L"*.jpg", folder + L"*.png",
-                         L"--", L"-*", folder + L"n?tes.*"});
-  const std::vector<std::wstring> expected = {L"status",
-                                              L"--pass-fd",
-                                              L"0",
-                                              L"-*",  // an option, not a name
-                                              folder + L"café.jpg",
-                                              folder + L"łza.JPG",
-                                              folder + L"日本.jpg",
-                                              folder + L"*.png",  // to be reported missing
-                                              L"--",
-                                              L"-*",
-                                              folder + L"notes.txt"};
+      ExpandedWildcards({L"status", L"/?", L"--pass-fd", L"0", L"-*", folder + L"*.jpg",
+                         folder + L"*.png", L"--", L"-*", folder + L"n?tes.*"});
+  const std::vector<std::wstring> expected = {
+      L"status",
+      L"/?",  // the help, never the drive's one-letter names
+      L"--pass-fd",
+      L"0",
+      L"-*",  // an option, not a name
+      folder + L"café.jpg",
+      folder + L"łza.JPG",
+      folder + L"日本.jpg",
+      folder + L"*.png",  // to be reported missing
+      L"--",
+      L"-*",
+      folder + L"notes.txt"};
   EXPECT_EQ(expanded, expected);
 }
 

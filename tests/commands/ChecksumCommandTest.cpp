@@ -233,7 +233,7 @@ TEST_F(ChecksumCommandTest, TheChecksumFileIsLeftAloneWhenThePathNamesAnotherFil
   EXPECT_EQ(RecordChecksumOf({path_}, window),
             (Outcome{Result::Done, ChecksumResult::FileReplaced}));
   EXPECT_EQ(window.messages,
-            Texts{path_ + ".crc left alone: the path no longer names the file that was changed"});
+            Texts{path_ + ".crc left alone: the path names another file by now"});
   EXPECT_EQ(ReadFile(path_), other);
   EXPECT_FALSE(std::filesystem::exists(FsPath(path_ + ".crc")));
 }

@@ -271,8 +271,8 @@ TEST(ProtectCommandChecksumFile, IsLeftAloneWhenThePathNamesAnotherFileByThen) {
       MovingWindow window(dir.Path("other.bin"), path);
       const Outcome outcome = Protect({path, "3", true}, window);
       EXPECT_EQ(outcome, (Outcome{Result::Done, ChecksumResult::FileReplaced}));
-      EXPECT_EQ(window.messages, (Texts{path + ".crc left alone: the path no longer names the "
-                                               "file that was changed",
+      EXPECT_EQ(window.messages, (Texts{path + ".crc left alone: the path names another "
+                                               "file by now",
                                         "encrypt done,good luck today"}));
       EXPECT_EQ(ReadFile(path), other);
       EXPECT_EQ(std::filesystem::exists(FsPath(path + ".crc")), old_checksum_file);

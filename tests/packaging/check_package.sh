@@ -165,7 +165,7 @@ else
   if git -C "$source_dir" describe --tags --exact-match --match 'v[0-9]*' >/dev/null 2>&1; then
     [ "$version" = 1.0 ] || fail "a release's package is not version 1.0: $version"
   else
-    echo "$version" | grep -Eqx "1\.0\+git[0-9]{8}\.[0-9]{6}\.$(git -C "$source_dir" rev-parse --short=7 HEAD)" ||
+    echo "$version" | grep -Eqx "1\.0[~+]git[0-9]{8}\.[0-9]{6}\.$(git -C "$source_dir" rev-parse --short=7 HEAD)" ||
       fail "a build of an untagged commit does not say so: $version"
   fi
   # The same sources seen as other commits of a repository of their own.
@@ -185,7 +185,17 @@ else
     echo "built from $before: $old; from HEAD: $new"
     dpkg --compare-versions "$new" gt "$old" ||
       fail "a later build ($new) would not replace an earlier one ($old)"
-    dpkg --compare-versions "$new" gt 1.0 || fail "a build after 1.0 ($new) would not replace it"
+    dpkg --compare-versions "$new" lt 1.0 ||
+      fail "a build before 1.0 is released ($new) would keep the release from replacing it"
+  fi
+  # Once the release is tagged, later commits' builds follow it.
+  if [ -n "$before" ]; then
+    git --git-dir="$history" tag v1.0 "$before"
+    after_release=$(seen_at "$head")
+    echo "with v1.0 at $before, built from HEAD: $after_release"
+    dpkg --compare-versions "$after_release" gt 1.0 ||
+      fail "a build after the release ($after_release) would not replace it"
+    git --git-dir="$history" tag -d v1.0 >/dev/null
   fi
   git --git-dir="$history" tag v1.0 "$head"
   [ "$(seen_at "$head")" = 1.0 ] || fail "a commit tagged v1.0 does not make version 1.0"
