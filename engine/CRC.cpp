@@ -1,6 +1,7 @@
 #include "CRC.h"
 
 #include <functional>
+#include <new>
 #include <optional>
 #include <system_error>
 
@@ -111,6 +112,8 @@ FileCrcStatus ChecksumOf(const NativeFile& file, std::int64_t size,
         helper.emplace(crcs);
       } catch (const std::system_error&) {
         // No second thread to be had: this one takes every piece, only more slowly.
+      } catch (const std::bad_alloc&) {
+        // Nor the second thread's buffer: the same.
       }
     }
     // A cancel is seen between two parts of a piece or while the helper's piece is awaited;

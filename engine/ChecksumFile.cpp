@@ -12,6 +12,13 @@
 namespace kestrune {
 namespace {
 
+// Whether `path` names the very file that is open.
+bool StillNamesOpenFile(const std::string& path, const NativeFile& file) {
+  FileId named;
+  FileId opened;
+  return !IdOfPath(path, named) && !file.Id(opened) && named == opened;
+}
+
 std::string TemporaryNameBeside(const std::string& path) {
   static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   std::random_device random;
@@ -96,8 +103,9 @@ std::error_code WriteNew(NativeFile file, const std::string& path, std::string_v
 // the file itself may still be writable: replace its content in place, and put the old one
 // back if that fails. Only the user's own file with no other name is rewritten: through a
 // hard link, or into a file that another user planted in a shared folder, the checksum would
-// land in a file that is not the checksum file. It is looked at again once open, in case the
-// name was swapped meanwhile.
+// land in a file that is not the checksum file. The file is looked at again once open, through
+// its descriptor, and must still be the one the name gives: a name swapped meanwhile, and back,
+// does not lead the write elsewhere.
 std::error_code ReplaceInPlace(const std::string& path, std::string_view content) {
   std::error_code error = MayRewriteInPlace(path);
   if (error == std::errc::no_such_file_or_directory) {
@@ -109,7 +117,10 @@ std::error_code ReplaceInPlace(const std::string& path, std::string_view content
   }
   NativeFile file = NativeFile::OpenOrCreate(path, error);
   if (!error) {
-    error = MayRewriteInPlace(path);
+    error = file.MayRewrite();
+  }
+  if (!error && !StillNamesOpenFile(path, file)) {
+    error = FileError::ChangedByAnotherProgram;
   }
   if (error) {
     return error;

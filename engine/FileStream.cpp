@@ -16,7 +16,9 @@ FileStream& FileStream::operator=(FileStream&&) noexcept = default;
 FileStream::~FileStream() = default;
 
 void FileStream::Close() noexcept {
-  file_->Close();
+  if (file_) {  // none once moved from
+    file_->Close();
+  }
 }
 
 FileStream FileStream::OpenExclusive(const std::string& path) {

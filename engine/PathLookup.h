@@ -1,4 +1,4 @@
-// What a name is, for the commands: looked up without opening it, so that nothing waits.
+// What a name is, for the commands: looked up without reading the file, so that nothing waits.
 #pragma once
 
 #include <string>

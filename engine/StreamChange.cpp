@@ -1,6 +1,7 @@
 #include "StreamChange.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -102,6 +103,8 @@ void StreamChange::CheckAfterWriting(const Written& written) {
     unchanged = stream_.UnchangedByOthers() && AsWritten();
   } catch (const StreamReadError& error) {  // not knowing is no success either
     throw StreamReadError(error.code(), PutBack(written));
+  } catch (const std::bad_alloc&) {
+    throw StreamReadError(std::make_error_code(std::errc::not_enough_memory), PutBack(written));
   }
   if (!unchanged) {
     throw FileChangedError(stream_.Name(), PutBack(written));
@@ -122,6 +125,8 @@ void StreamChange::Commit() {
     WriteAll(written);
   } catch (const StreamWriteError& error) {
     throw StreamWriteError(error.code(), PutBack(written));
+  } catch (const std::bad_alloc&) {  // the report must still say what became of the file
+    throw StreamWriteError(std::make_error_code(std::errc::not_enough_memory), PutBack(written));
   } catch (...) {
     PutBack(written);
     throw;
@@ -220,7 +225,7 @@ bool StreamChange::TakeBackGrowth(const std::vector<const Patch*>& touched, Byte
   return true;
 }
 
-// What the put-back wrote is read back from the disk (Sync has dropped it from the cache),
+// What the put-back wrote is read back after the sync (see Stream::Sync for where from),
 // and the bytes this change added are gone where it took them back; what another program
 // appended since may follow the old end.
 bool StreamChange::ReadsBack(const std::vector<Run>& runs, const Bytes& taken_back) {

@@ -15,14 +15,14 @@ namespace kestrune {
 // Commit first reads every old range again and checks that nobody else has used the file and
 // that its name still names it: when anything differs it writes nothing and throws. Then it
 // writes first whatever grows the stream, then the rest in the order staged, syncs, and checks
-// again that the file is as it made it, its bytes (read back from the disk) and its name
-// included. From the first write to the end, the process's ending signals are held
-// (ChangeInProgress).
+// again that the file is as it made it, its bytes (read back after the sync: see Stream::Sync)
+// and its name included. From the first write to the end, the process's ending signals are
+// held (ChangeInProgress).
 //
 // When a write, the sync or a check fails, it puts the old bytes and the old length back, but
 // only where the file still holds what this change wrote: a byte that holds neither the old
 // nor the new value is another program's and stays, and so does a length that another program
-// changed. What it put back is synced and read back from the disk. The error thrown then
+// changed. What it put back is synced and read back. The error thrown then
 // carries the system's reason and the file's fate: NothingWritten, PutBack, or MayBeDamaged
 // when anything could not be put back or is not known to be on disk.
 class StreamChange {

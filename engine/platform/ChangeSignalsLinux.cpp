@@ -99,10 +99,13 @@ void Handle(int signal_number, void (*handler)(int), const sigset_t& mask) noexc
   ::sigaction(signal_number, &action, nullptr);
 }
 
-// A signal that the process was started with ignored stays ignored, as a shell's nohup wants.
-bool Ignored(int signal_number) noexcept {
+// Only a signal whose default action stands is taken over: one that the process was started
+// with ignored stays ignored, as a shell's nohup wants, and one that something set up before
+// (a profiler's SIGPROF) keeps its handler.
+bool Defaulted(int signal_number) noexcept {
   struct sigaction current {};
-  return ::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+  return ::sigaction(signal_number, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+         current.sa_handler == SIG_DFL;
 }
 
 }  // namespace
@@ -110,7 +113,7 @@ bool Ignored(int signal_number) noexcept {
 void PrepareProcessForChanges() noexcept {
   const sigset_t ending = EndingSignals();
   for (int signal_number = 1; signal_number < _NSIG; ++signal_number) {
-    if (sigismember(&ending, signal_number) == 1 && !Ignored(signal_number)) {
+    if (sigismember(&ending, signal_number) == 1 && Defaulted(signal_number)) {
       Handle(signal_number, &HoldOrEnd, ending);
     }
   }

@@ -23,7 +23,8 @@ namespace kestrune {
 //   ChangeInProgress lives is held until the last one ends, and the default action happens
 //   then. The faults a thread causes itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
 //   SIGTRAP, SIGSYS) are left alone, as are signals that a thread blocks (kestrune-cli reads
-//   its interrupts from a signalfd) and those the process was started with ignored (nohup);
+//   its interrupts from a signalfd), those the process was started with ignored (nohup)
+//   and those that already had a handler of their own (a profiler's SIGPROF);
 // - SIGXFSZ is caught and does nothing, so that a write past the file-size limit fails with
 //   EFBIG like any other failed write (caught rather than ignored: an ignored signal would
 //   stay ignored in the programs this one starts);
@@ -97,6 +98,9 @@ class NativeFile {
   std::error_code Size(std::int64_t& size) const noexcept;
   // Which file this is, whatever name it now has, if any.
   std::error_code Id(FileId& id) const noexcept;
+  // MayRewriteInPlace, asked of the file that is open rather than of a name, which another
+  // program could point elsewhere between the look and the open.
+  std::error_code MayRewrite() const noexcept;
   // Move up to `count` bytes at `offset`, retrying until all moved, the file ended or a call
   // failed; `done` tells how many moved. A write that moves nothing fails as a full disk.
   std::error_code ReadAt(std::int64_t offset, void* buffer, std::size_t count,
@@ -142,10 +146,6 @@ enum class FileError {
 };
 const std::error_category& FileErrorCategory() noexcept;
 std::error_code make_error_code(FileError error) noexcept;
-
-// True only for an existing regular file (links followed): not a folder, a FIFO, a device or
-// a dangling link.
-bool FileExists(const std::string& path) noexcept;
 
 // Which file `path` names now, links followed. Fails as an open would: no such file, no
 // permission on a folder on the way.

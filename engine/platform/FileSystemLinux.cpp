@@ -180,6 +180,20 @@ std::error_code NativeFile::Size(std::int64_t& size) const noexcept {
   return {};
 }
 
+std::error_code NativeFile::MayRewrite() const noexcept {
+  struct stat info {};
+  if (::fstat(handle_, &info) != 0) {
+    return LastError();
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return FileError::NotRegularFile;
+  }
+  if (info.st_nlink > 1) {
+    return FileError::HasOtherNames;
+  }
+  return info.st_uid == ::geteuid() ? std::error_code() : FileError::OwnedByAnotherUser;
+}
+
 std::error_code NativeFile::Id(FileId& id) const noexcept {
   struct stat info {};
   if (::fstat(handle_, &info) != 0) {
@@ -262,11 +276,6 @@ std::error_code NativeFile::Close() noexcept {
 bool NativeFile::HeldAlone() const noexcept {
   // While a break is pending the kernel already reports the lease it is breaking to.
   return !leased_ || ::fcntl(handle_, F_GETLEASE) == F_WRLCK;
-}
-
-bool FileExists(const std::string& path) noexcept {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::error_code IdOfPath(const std::string& path, FileId& id) noexcept {

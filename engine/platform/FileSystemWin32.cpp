@@ -79,7 +79,11 @@ NativeFile NativeFile::CreateNew(const std::string& path, std::error_code& error
   const HANDLE handle =
       CreateFileAt(path, GENERIC_WRITE, 0, CREATE_NEW, FILE_FLAG_OPEN_REPARSE_POINT);
   if (handle == INVALID_HANDLE_VALUE) {
-    error = LastError();
+    // The generic code, which callers compare with: Windows' own maps to it on no library.
+    const DWORD code = ::GetLastError();
+    error = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS
+                ? std::make_error_code(std::errc::file_exists)
+                : Win32Error(code);
     return {};
   }
   error.clear();
@@ -113,6 +117,19 @@ std::error_code NativeFile::Size(std::int64_t& size) const noexcept {
   }
   size = length.QuadPart;
   return {};
+}
+
+// Files have owners on Windows too, but a user may write another's file only when its rights
+// say so: the link count is what matters here.
+std::error_code NativeFile::MayRewrite() const noexcept {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle_, &info)) {
+    return LastError();
+  }
+  if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return FileError::NotRegularFile;
+  }
+  return info.nNumberOfLinks > 1 ? FileError::HasOtherNames : std::error_code();
 }
 
 std::error_code NativeFile::Id(FileId& id) const noexcept {

@@ -9,31 +9,6 @@ namespace kestrune {
 
 using namespace win32;
 
-// Attributes only: no handle is opened, so a file that another program holds with share
-// mode 0 still exists. A link is followed to what it names.
-bool FileExists(const std::string& path) noexcept {
-  const std::wstring system_path = SystemPath(path);
-  if (system_path.empty() || StartsWith(system_path, kDevicePrefix)) {
-    return false;  // NUL, CON, COM1 and the like are devices
-  }
-  const DWORD attributes = ::GetFileAttributesW(system_path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    return false;
-  }
-  if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    return true;
-  }
-  const HANDLE target =
-      ::CreateFileW(system_path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (target == INVALID_HANDLE_VALUE) {
-    return false;
-  }
-  const bool regular = !RegularFileError(target, false);
-  ::CloseHandle(target);
-  return regular;
-}
-
 // No access asked: a file that another program holds with share mode 0 can still be named.
 std::error_code IdOfPath(const std::string& path, FileId& id) noexcept {
   const std::wstring system_path = SystemPath(path);

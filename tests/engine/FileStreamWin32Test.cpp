@@ -90,7 +90,7 @@ TEST(FileStreamOnWindows, ExclusiveHandleKeepsReadersOfThisProcessOut) {
   const NativeFile reader = NativeFile::Open(path, OpenMode::Read, error);
   EXPECT_FALSE(reader.IsOpen());
   EXPECT_EQ(error, FileError::InUse);
-  EXPECT_TRUE(FileExists(path));  // attributes only: no handle is opened
+  EXPECT_TRUE(FileExists(path));  // looked up without asking for reading or writing
 }
 
 TEST(FileStreamOnWindows, RelativePathIsMadeAbsoluteWithBackslashes) {

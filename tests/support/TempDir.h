@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "FileSystem.h"
+
 namespace kestrune::testing {
 
 using ByteVector = std::vector<std::uint8_t>;
@@ -28,6 +30,11 @@ class TempDir {
 // The UTF-8 path as std::filesystem takes it: on Windows a plain narrow string would be read in
 // the ANSI code page.
 std::filesystem::path FsPath(const std::string& utf8);
+
+// Whether `path` names an existing regular file (links followed), as the commands judge it.
+inline bool FileExists(const std::string& path) {
+  return !RegularFileAt(path);
+}
 
 // Bytes that differ from position to position, so that a misplaced block shows.
 ByteVector PatternBytes(std::size_t size, std::uint32_t seed = 1);
