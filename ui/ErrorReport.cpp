@@ -1,5 +1,6 @@
 #include "ErrorReport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QStyle>
 
@@ -11,6 +12,14 @@ ErrorReport::ErrorReport(QWidget* parent, const QString& title, const QString& t
     : MessageDialog(parent, title, text,
                     QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical)) {
   setObjectName(QStringLiteral("ErrorReport"));
+}
+
+// As the system's own error boxes are: announced to a screen reader as an alert, and heard.
+void ErrorReport::showEvent(QShowEvent* event) {
+  MessageDialog::showEvent(event);
+  QAccessibleEvent alert(this, QAccessible::Alert);
+  QAccessible::updateAccessibility(&alert);
+  QApplication::beep();
 }
 
 }  // namespace kestrune

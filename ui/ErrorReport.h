@@ -10,6 +10,9 @@ class ErrorReport final : public MessageDialog {
 
  public:
   ErrorReport(QWidget* parent, const QString& title, const QString& text);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace kestrune

@@ -37,16 +37,22 @@ void SlowChecksumProgress::Run(const std::function<void()>& compute) {
     compute();  // no thread to be had: the checksum runs here, the window waiting, unseen
     return;
   }
-  QTimer refresh;
-  refresh.setInterval(kRefreshMs);
-  QObject::connect(&refresh, &QTimer::timeout, [this] { Refresh(); });
-  refresh.start();
-  loop.exec();
+  try {
+    QTimer refresh;
+    refresh.setInterval(kRefreshMs);
+    QObject::connect(&refresh, &QTimer::timeout, [this] { Refresh(true); });
+    refresh.start();
+    loop.exec();
+  } catch (...) {  // the view could not be made: the checksum stops, and is waited for
+    cancelled_ = true;
+    worker.join();
+    throw;
+  }
   if (!finished) {
     cancelled_ = true;  // the application is quitting: the checksum stops at its next report
   }
   worker.join();
-  Refresh();  // the last report, the end, shown too
+  Refresh(false);  // the last report, the end, shown in a view that is up already
   if (failure) {
     std::rethrow_exception(failure);
   }
@@ -62,14 +68,14 @@ bool SlowChecksumProgress::Report(const std::string& path, std::int64_t done, st
   return !cancelled_;
 }
 
-void SlowChecksumProgress::Refresh() {
+void SlowChecksumProgress::Refresh(bool may_show) {
   if (!started_.load(std::memory_order_acquire)) {
     return;
   }
   if (!running_.isValid()) {
     running_.start();
   }
-  if (!view_ && running_.elapsed() >= kUnseenMs) {
+  if (!view_ && may_show && running_.elapsed() >= kUnseenMs) {
     view_ = dialogs_.ShowChecksumProgress(&window_, QFileInfo(QString::fromUtf8(path_)).fileName());
   }
   if (view_ && !cancelled_ && !view_->Advance(PerMille(done_, total_))) {

@@ -30,18 +30,20 @@ class SlowChecksumProgress {
   SlowChecksumProgress(Dialogs& dialogs, QWidget& window) : dialogs_(dialogs), window_(window) {}
 
   // Runs `compute` on another thread and returns once it has ended, the window's events handled
-  // all the while. What it throws is thrown here.
+  // all the while; where no thread can be had, on this one, the window waiting, unseen. What it
+  // throws is thrown here.
   void Run(const std::function<void()>& compute);
   // On the thread that computes: `done` of `total` bytes of the file at `path` (UTF-8); false
-  // once cancelled. The first report of a checksum, 0 of `total` before it reads, starts its
-  // clock.
+  // once cancelled. The window's first refresh after the first report of a checksum (0 of
+  // `total`, before it reads) starts its clock.
   bool Report(const std::string& path, std::int64_t done, std::int64_t total);
   // The checksum is over: the view, if any, goes.
   void End();
 
  private:
-  // On the window's thread: the view shown once the checksum is slow, and kept up to date.
-  void Refresh();
+  // On the window's thread: the view shown once the checksum is slow (where `may_show`), and
+  // kept up to date.
+  void Refresh(bool may_show);
 
   Dialogs& dialogs_;
   QWidget& window_;

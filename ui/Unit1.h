@@ -88,7 +88,7 @@ class TForm1 final : public QWidget, public Interaction {
   // Set while a handler runs, its command, dialogs and checksum included. Input that reaches the
   // window meanwhile, past the modal dialogs (events queued behind a dialog's last one, a drop),
   // is ignored: it would start a second command on the file the first one holds. While a
-  // checksum runs, before its progress dialog shows, a WindowInputBlock keeps input off too.
+  // checksum runs, its progress dialog shown or not, a WindowInputBlock keeps input off too.
   bool handler_running_ = false;
 
   // The controls keep the names the window is known by, scripts and tests that find them

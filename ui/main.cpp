@@ -57,8 +57,8 @@ void Print(const QString& text, bool error) {
 #endif
 
 // The program's arguments, the name first. On Windows from the wide command line, as argv
-// holds only what the ANSI code page can spell; taken apart by the rules of the C runtime
-// that made argv, so that both have the same arguments (else argv it is).
+// holds only what the ANSI code page can spell, taken apart by nearly the rules of the C
+// runtime that made argv; where the two do not count the same arguments, argv it is.
 QStringList ProgramArguments(int argc, char** argv) {
   QStringList arguments;
 #ifdef _WIN32
@@ -80,8 +80,8 @@ QStringList ProgramArguments(int argc, char** argv) {
   return arguments;
 }
 
-// What QApplication left of the first `handed` arguments: it takes its options out of argv
-// and keeps the others' pointers, so each one left is found by its pointer among `original`.
+// What QApplication left of the arguments it was handed (`original`): it takes its options out
+// of argv and keeps the others' pointers, so each one left is found by its pointer there.
 QStringList LeftByQt(const QStringList& arguments, const std::vector<char*>& original, int left,
                      char** argv) {
   QStringList kept;
