@@ -2,7 +2,8 @@
 // by piece by the threads that share the work. Two threads each reading and checksumming
 // their own pieces keep the data in the cache of the core that read it; one thread reading
 // for another that checksums makes the kernel's copy into memory the other core has just read
-// much slower (measured: 1.3 against 0.85 times the time of reading alone).
+// much slower (measured: 1.3 against 0.85 times the time of reading alone). The engine's own:
+// it works on the platform's NativeFile, which nothing above the engine may see.
 #pragma once
 
 #include <atomic>
