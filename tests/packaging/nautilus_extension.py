@@ -96,9 +96,9 @@ with open(stand_in, "w") as script:
 os.chmod(stand_in, 0o755)
 os.environ["PATH"] = bin_folder + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin")
 
-spec = importlib.util.spec_from_file_location("kestrune_extension", extension_path)
-extension = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(extension)
+found = importlib.util.spec_from_file_location("kestrune_extension", extension_path)
+extension = importlib.util.module_from_spec(found)
+found.loader.exec_module(extension)
 if required_versions.get("Nautilus") != "4.0":
     fail("the extension does not ask for Nautilus 4.0: %r" % required_versions)
 providers = [value for value in vars(extension).values()
