@@ -1,5 +1,6 @@
 // The checksum file and the paths that name no file to change, as each file's line tells them.
 #include "CliProcess.h"
+#include "ReportTexts.h"
 
 namespace kestrune::testing {
 namespace {
@@ -60,12 +61,7 @@ TEST(CliChecksumFile, ThatChecksumCannotRecordIsSaidInTheFilesLine) {
   EXPECT_EQ(result.out, big + ": skipped: no checksum: the file is 2 GiB or larger\n" + foreign +
                             ": skipped: checksum not recorded: " + foreign +
                             ".crc was not written by Kestrune\n");
-  EXPECT_EQ(result.err.rfind(blocked + ": error: File \"" + blocked +
-                                 "\" is protected, but its checksum file could not be written: "
-                                 "Cannot create file \"" +
-                                 blocked + ".crc\". ",
-                             0),
-            0u)
+  EXPECT_EQ(result.err.rfind(blocked + ": error: " + ProtectedButNoChecksumFile(blocked), 0), 0u)
       << result.err;
   EXPECT_FALSE(FileExists(big + ".crc"));
   EXPECT_EQ(ReadText(foreign + ".crc"), "ab12cd34  iso.img\n");
@@ -95,10 +91,8 @@ TEST(CliChecksumFile, ThatFindsNoRoomIsReportedWithTheProtection) {
     }
     ::close(fd);
     const ProcessResult result = Cli({"protect", "--checksum", "--pass-fd", "0", file}, "5\n");
-    const std::string expected = file + ": error: File \"" + file +
-                                 "\" is protected, but its checksum file could not be written: "
-                                 "Cannot create file \"" +
-                                 file + ".crc\". No space left on device.\n";
+    const std::string expected =
+        file + ": error: " + ProtectedButNoChecksumFile(file) + "No space left on device.\n";
     const ByteVector now = ReadFile(file);
     const bool protected_now =
         now.size() == 8007 && std::string(now.end() - 7, now.end()) == "protect";

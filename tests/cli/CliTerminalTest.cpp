@@ -91,6 +91,15 @@ TEST(CliTerminal, ChecksumProgressOfEveryFileIsDrawn) {
   }
 }
 
+// The checksum's last drawing of `file`'s progress on a terminal that takes ESC [ K, and its
+// erasing after.
+void ExpectProgressDrawnAndErased(const std::string& screen, const std::string& file) {
+  const std::string line = "\r\x1b[K" + file + ": checksum 100% (2.9 KiB of 2.9 KiB)";
+  const std::size_t drawn = screen.find(line);
+  ASSERT_NE(drawn, std::string::npos) << screen;
+  EXPECT_NE(screen.find("\r\x1b[K", drawn + line.size()), std::string::npos) << screen;
+}
+
 // checksum asks for no pass, and draws its progress as protect does.
 TEST(CliTerminal, ChecksumDrawsItsProgressAndAsksForNoPass) {
   TempDir dir;
@@ -105,10 +114,7 @@ TEST(CliTerminal, ChecksumDrawsItsProgressAndAsksForNoPass) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, file + ": checksum recorded\n");
   EXPECT_EQ(cli.Screen().find("Pass"), std::string::npos) << cli.Screen();
-  const std::string line = "\r\x1b[K" + file + ": checksum 100% (2.9 KiB of 2.9 KiB)";
-  const std::size_t drawn = cli.Screen().find(line);
-  ASSERT_NE(drawn, std::string::npos) << cli.Screen();
-  EXPECT_NE(cli.Screen().find("\r\x1b[K", drawn + line.size()), std::string::npos);
+  ExpectProgressDrawnAndErased(cli.Screen(), file);
 }
 
 // status compares with the checksum file as unprotect does, and draws its progress too.
@@ -124,10 +130,7 @@ TEST(CliTerminal, StatusDrawsTheChecksumsProgress) {
   const ProcessResult result = cli.Wait();
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, file + ": protected, checksum matches\n");
-  const std::string line = "\r\x1b[K" + file + ": checksum 100% (2.9 KiB of 2.9 KiB)";
-  const std::size_t drawn = cli.Screen().find(line);
-  ASSERT_NE(drawn, std::string::npos) << cli.Screen();
-  EXPECT_NE(cli.Screen().find("\r\x1b[K", drawn + line.size()), std::string::npos);
+  ExpectProgressDrawnAndErased(cli.Screen(), file);
 }
 
 // A pass read from a descriptor that is a terminal is not echoed either.

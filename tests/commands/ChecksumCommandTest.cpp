@@ -12,6 +12,7 @@
 #include "Layout.h"
 #include "MovingWindow.h"
 #include "RecordingWindow.h"
+#include "ReportTexts.h"
 #include "StatusCommand.h"
 #include "TempDir.h"
 
@@ -212,10 +213,7 @@ TEST_F(ChecksumCommandTest, AChecksumFileThatCannotBeWrittenIsAnErrorThatSaysThe
     RecordChecksumOf({path_}, window_);
     FAIL() << "a folder took the checksum file";
   } catch (const ChecksumFileNotWrittenError& error) {
-    const std::string says = "File \"" + DisplayPath(path_) +
-                             "\" is protected, but its checksum file could not be written: "
-                             "Cannot create file \"" +
-                             DisplayPath(path_) + ".crc\". ";
+    const std::string says = ProtectedButNoChecksumFile(DisplayPath(path_));
     EXPECT_EQ(ErrorReportText(error).rfind(says, 0), 0u) << ErrorReportText(error);
   }
   EXPECT_EQ(ReadFile(path_), before);
@@ -232,8 +230,7 @@ TEST_F(ChecksumCommandTest, TheChecksumFileIsLeftAloneWhenThePathNamesAnotherFil
   MovingWindow window(dir_.Path("other.bin"), path_);
   EXPECT_EQ(RecordChecksumOf({path_}, window),
             (Outcome{Result::Done, ChecksumResult::FileReplaced}));
-  EXPECT_EQ(window.messages,
-            Texts{path_ + ".crc left alone: the path names another file by now"});
+  EXPECT_EQ(window.messages, Texts{path_ + ".crc left alone: the path names another file by now"});
   EXPECT_EQ(ReadFile(path_), other);
   EXPECT_FALSE(std::filesystem::exists(FsPath(path_ + ".crc")));
 }

@@ -19,6 +19,7 @@
 #include "FileImages.h"
 #include "FileSystem.h"
 #include "RecordingWindow.h"
+#include "ReportTexts.h"
 #include "StatusCommand.h"
 #include "TempDir.h"
 #include "UnprotectCommandTest.h"
@@ -41,11 +42,7 @@ void GiveToNobody(const std::string& path) {
 }
 
 bool SaysProtectedButNotWritten(const std::string& report, const std::string& path) {
-  return report.rfind("File \"" + path +
-                          "\" is protected, but its checksum file could not be written: "
-                          "Cannot create file \"" +
-                          path + ".crc\". ",
-                      0) == 0;
+  return report.rfind(ProtectedButNoChecksumFile(path), 0) == 0;
 }
 
 struct ProtectRun {

@@ -16,6 +16,7 @@
 #include "Errors.h"
 #include "ProtectCommand.h"
 #include "RecordingWindow.h"
+#include "ReportTexts.h"
 #include "TempDir.h"
 
 namespace kestrune::testing {
@@ -83,10 +84,7 @@ int ProtectOnFullDisk(const std::string& mount_point, const FullDiskCase& c) {
     }
     return 0;
   }
-  const std::string says = "File \"" + path +
-                           "\" is protected, but its checksum file could not be written: "
-                           "Cannot create file \"" +
-                           path + ".crc\". No space left on device.";
+  const std::string says = ProtectedButNoChecksumFile(path) + "No space left on device.";
   if (report != says || !EndsInProtect(now) || now.size() != data.size() + 7) {
     std::fprintf(stderr, "report: \"%s\"\n", report.c_str());
     return 1;

@@ -12,6 +12,7 @@
 #include "LockHolder.h"
 #include "MovingWindow.h"
 #include "RecordingWindow.h"
+#include "ReportTexts.h"
 #include "TempDir.h"
 
 namespace kestrune::testing {
@@ -231,10 +232,7 @@ TEST_F(ProtectCommandTest, ChecksumFileThatCannotBeCreatedIsAnErrorAfterProtecti
     Protect(window_);
     FAIL() << "a folder took the checksum file";
   } catch (const ChecksumFileNotWrittenError& error) {
-    const std::string says = "File \"" + DisplayPath(path_) +
-                             "\" is protected, but its checksum file could not be written: "
-                             "Cannot create file \"" +
-                             DisplayPath(path_) + ".crc\". ";
+    const std::string says = ProtectedButNoChecksumFile(DisplayPath(path_));
     EXPECT_EQ(ErrorReportText(error).rfind(says, 0), 0u) << ErrorReportText(error);
   }
   EXPECT_EQ(window_.captions, Texts{"please wait protect runtimes"});

@@ -16,6 +16,7 @@
 #include "Errors.h"
 #include "ProtectCommand.h"
 #include "RecordingWindow.h"
+#include "ReportTexts.h"
 #include "SyscallFaults.h"
 #include "TempDir.h"
 #include "UnprotectCommand.h"
@@ -200,7 +201,7 @@ class FaultSweep : public ::testing::TestWithParam<Scenario> {
     // then be on disk.
     const std::string protected_but =
         "File \"" + path_ + "\" is protected, but its checksum file could not be written: ";
-    if (said.text.starts_with(protected_but + "Cannot create file \"" + path_ + ".crc\". ") ||
+    if (said.text.starts_with(ProtectedButNoChecksumFile(path_)) ||
         said.text.starts_with(protected_but + "Cannot open file \"" + path_ + ".crc\". ")) {
       return now.file == after.file ? "" : "the checksum file failed, the file is not changed";
     }
