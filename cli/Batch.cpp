@@ -181,7 +181,8 @@ BatchRun RunBatch(const Arguments& arguments, const std::string& pass, Terminal*
   // the files take turns too.
   const bool progress = StandardErrorIsTerminal() && MayComputeChecksums(arguments);
   const bool one_by_one = MayAsk(arguments, terminal) || progress || arguments.files.size() == 1;
-  const FileRunSettings settings{arguments, pass, terminal, interrupts, progress};
+  const ChecksumFilesAmong checksum_files(arguments.files);
+  const FileRunSettings settings{arguments, pass, terminal, interrupts, progress, checksum_files};
   if (one_by_one) {
     return RunOneByOne(settings, arguments.files);
   }

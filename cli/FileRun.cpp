@@ -102,6 +102,13 @@ FileReport RunOnFile(const FileRunSettings& settings, const std::string& file) {
   TerminalInteraction interaction(settings.terminal, settings.interrupts, arguments.yes,
                                   settings.show_progress);
   interaction.SetFile(shown);
+  if (const std::string* checksummed = settings.checksum_files.FileOf(file)) {
+    return {false,
+            shown + ": " + std::string(texts::Skipped) + ChecksumFileOfText(*checksummed) + "\n",
+            {},
+            false,
+            true};
+  }
   if (arguments.verb == Verb::Checksum) {
     return Guarded(file, [&] {
       return ChecksumReport(arguments, RecordChecksumOf({file}, interaction), interaction, shown);

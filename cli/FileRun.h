@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Arguments.h"
+#include "ChecksumFilesAmong.h"
 #include "Terminal.h"
 
 namespace kestrune::cli {
@@ -14,6 +15,7 @@ struct FileReport {
   std::string out;              // for standard output, with its line break; may be empty
   std::string err;              // for standard error, with its line break; may be empty
   bool may_be_damaged = false;  // a failed change could not be wholly put back
+  bool set_aside = false;       // the checksum file of another FILE of the run
 };
 
 struct FileRunSettings {
@@ -22,6 +24,7 @@ struct FileRunSettings {
   Terminal* terminal;  // null: questions count as No unless --yes
   Interrupts& interrupts;
   bool show_progress;
+  const ChecksumFilesAmong& checksum_files;
 };
 
 FileReport RunOnFile(const FileRunSettings& settings, const std::string& file);

@@ -126,9 +126,9 @@ int InterruptedAfter(std::size_t done, const Arguments& arguments) {
 
 int ExitStatus(const BatchRun& run, const Arguments& arguments, Interrupts& interrupts) {
   // A file that may be damaged is what a script must hear first; the count is said anyway.
-  const int status = interrupts.Arrived()                 ? InterruptedAfter(run.done, arguments)
-                     : run.done == arguments.files.size() ? kAllDone
-                                                          : kNotAllDone;
+  const int status = interrupts.Arrived() ? InterruptedAfter(run.done, arguments)
+                     : run.done + run.set_aside == arguments.files.size() ? kAllDone
+                                                                          : kNotAllDone;
   return run.any_damaged ? kMayBeDamaged : status;
 }
 

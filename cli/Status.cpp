@@ -1,5 +1,6 @@
 #include "Status.h"
 
+#include "ChecksumFilesAmong.h"
 #include "EscapedName.h"
 #include "FileRun.h"
 #include "Output.h"
@@ -64,11 +65,17 @@ FileReport StatusOf(const std::string& file, Interrupts& interrupts) {
 
 StatusRun RunStatus(const std::vector<std::string>& files, Interrupts& interrupts) {
   StatusRun run;
+  const ChecksumFilesAmong checksum_files(files);
   for (const std::string& file : files) {
     if (interrupts.Arrived()) {
       break;
     }
-    const FileReport report = Guarded(file, [&] { return StatusOf(file, interrupts); });
+    const std::string* checksummed = checksum_files.FileOf(file);
+    const FileReport report =
+        checksummed ? FileReport{true,
+                                 EscapedName(file) + ": " + ChecksumFileOfText(*checksummed) + "\n",
+                                 {}}
+                    : Guarded(file, [&] { return StatusOf(file, interrupts); });
     if (interrupts.Arrived()) {
       break;  // the checksum was cut short: its line would not be true
     }

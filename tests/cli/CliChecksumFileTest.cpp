@@ -163,5 +163,66 @@ TEST(CliPaths, ThatNameNoFileToChangeSayWhy) {
   EXPECT_EQ(ReadFile(hidden), WithMarker(PatternBytes(3000), "protect"));
 }
 
+// `protect *` in a folder of protected files names each FILE.crc too: Kestrune's own
+// checksum file of a name of the run is set aside with a line of its own, is not a failure,
+// and is never changed; a foreign one, or one whose file is not in the run, is a file as any.
+TEST(CliChecksumFile, TheChecksumFileOfANameOfTheRunIsSetAside) {
+  TempDir dir;
+  const std::string a = dir.Path("a.bin");
+  const std::string b = dir.Path("b éł日本.bin");
+  WriteFile(a, PatternBytes(3000, 31));
+  WriteFile(b, PatternBytes(4000, 32));
+  ASSERT_EQ(Cli({"protect", "--checksum", "--pass-fd", "0", a, b}, kPass + "\n").exit_code, 0);
+  const std::string a_record = ReadText(a + ".crc");
+  const std::string b_record = ReadText(b + ".crc");
+  const std::vector<std::string> all = {a, a + ".crc", b, b + ".crc"};
+  const auto with = [&](std::vector<std::string> words) {
+    words.insert(words.end(), all.begin(), all.end());
+    return words;
+  };
+
+  const ProcessResult status = Cli(with({"status"}));
+  EXPECT_EQ(status.exit_code, 0) << status.err;
+  EXPECT_EQ(status.out, a + ": protected, checksum matches\n" + a + ".crc: checksum file of " + a +
+                            "\n" + b + ": protected, checksum matches\n" + b +
+                            ".crc: checksum file of " + b + "\n");
+  EXPECT_EQ(status.err, "");
+
+  // Four at once (no terminal), and one by one.
+  for (const std::vector<std::string>& words :
+       {with({"checksum"}), with({"protect", "--pass-fd", "0"})}) {
+    const ProcessResult run = Cli(words, kPass + "\n");
+    EXPECT_EQ(run.exit_code, words[0] == "checksum" ? 0 : 1) << run.err;  // already protected
+    EXPECT_NE(run.out.find(a + ".crc: skipped: checksum file of " + a + "\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(b + ".crc: skipped: checksum file of " + b + "\n"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("smaller than"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find(".crc"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadText(a + ".crc"), a_record);
+    EXPECT_EQ(ReadText(b + ".crc"), b_record);
+    EXPECT_FALSE(FileExists(a + ".crc.crc"));
+  }
+
+  const ProcessResult unprotect = Cli(with({"unprotect", "--yes", "--pass-fd", "0"}), kPass + "\n");
+  EXPECT_EQ(unprotect.exit_code, 0) << unprotect.out << unprotect.err;
+  EXPECT_EQ(unprotect.out, a + ": unprotected\n" + a + ".crc: skipped: checksum file of " + a +
+                               "\n" + b + ": unprotected\n" + b +
+                               ".crc: skipped: checksum file of " + b + "\n");
+  EXPECT_EQ(ReadFile(a), WithMarker(PatternBytes(3000, 31), "noprote"));
+  EXPECT_FALSE(FileExists(a + ".crc"));
+
+  // Alone, or beside a file that is not in the run, a FILE.crc is a file like any other.
+  WriteText(a + ".crc", a_record);
+  const ProcessResult alone = Cli({"status", a + ".crc"});
+  EXPECT_EQ(alone.exit_code, 0);
+  EXPECT_EQ(alone.out, a + ".crc: smaller than 2055 bytes\n");
+  // One that Kestrune did not write is no checksum file of its.
+  WriteText(b + ".crc", "ab12cd34  b.bin\n");
+  const ProcessResult foreign = Cli({"status", b, b + ".crc"});
+  EXPECT_EQ(foreign.out, b + ": released, " + b + ".crc left alone: not written by Kestrune\n" + b +
+                             ".crc: smaller than 2055 bytes\n");
+}
+
 }  // namespace
 }  // namespace kestrune::testing
