@@ -34,7 +34,15 @@ class ProgressLine {
 std::string HumanSize(std::int64_t bytes);
 // What the line says: "NAME: checksum 73% (1.4 GiB of 1.9 GiB)".
 std::string ProgressText(const std::string& name, std::int64_t done, std::int64_t total);
-// The columns that `text` takes on a terminal: two for an East Asian wide character.
+// The columns that `text` takes on a terminal: two for an East Asian wide character, none for
+// a combining mark.
 std::size_t TerminalColumns(const std::string& text);
+// `text` within `columns`: as it is where it fits; otherwise its start and its end around
+// "...", whole characters only (and its start alone where even that does not fit).
+std::string CutInTheMiddle(const std::string& text, std::size_t columns);
+// ProgressText within a terminal of `columns` (0: unknown), short of its last column so that
+// the line never wraps: the name is cut in its middle.
+std::string FittedProgressText(const std::string& name, std::int64_t done, std::int64_t total,
+                               std::size_t columns);
 
 }  // namespace kestrune::cli

@@ -116,6 +116,10 @@ bool StandardErrorIsTerminal();
 // blanks.
 bool StandardErrorErasesLines();
 
+// The width of the terminal or console of standard error, in columns, as it is now (it changes
+// when its window is resized); 0 when it is not known.
+std::size_t StandardErrorColumns();
+
 // Turns the echo of the controlling terminal off, so that keys typed ahead do not break into a
 // line drawn in place; what they typed stays for the next read. What it returns turns it back.
 std::function<void()> HideTyping();

@@ -311,6 +311,37 @@ TEST(CliTerminal, ProgressIsRedrawnAtMostTenTimesASecond) {
   EXPECT_NE(cli.Screen().find("checksum 100% (64.0 MiB of 64.0 MiB)"), std::string::npos);
 }
 
+// On a terminal 60 columns wide a long name is cut in its middle, so that the line stops short
+// of the last column and never wraps; 日 and 本 count two columns each.
+TEST(CliTerminal, ProgressLineIsCutToTheTerminalsWidth) {
+  TempDir dir;
+  const std::string file = dir.Path(std::string(60, 'x') + "-日本.bin");
+  ASSERT_TRUE(std::all_of(file.begin(), file.begin() + 11, [](char c) { return c > 0; })) << file;
+  WriteFile(file, PatternBytes(3000, 27));
+  ASSERT_EQ(Cli({"protect", "--pass-fd", "0", file}, "5\n").exit_code, 0);
+  // 59 columns: the 36 of what follows the name, and 23 for the name: 10, "...", 10, in which
+  // 日 and 本 take two each.
+  const std::string rest = ": checksum 100% (2.9 KiB of 2.9 KiB)";
+  const std::string expected = file.substr(0, 10) + "...x-日本.bin" + rest;
+  for (const TerminalKind& kind : kTerminalKinds) {
+    ProcessOptions options;
+    options.error_on_terminal = true;
+    options.environment = {kind.term};
+    TerminalProcess cli(
+        "/bin/sh",
+        {"-c", "stty cols 60 rows 24 </dev/tty && exec \"$0\" \"$@\"", kCli, "checksum", file},
+        options);
+    const ProcessResult result = cli.Wait();
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(cli.Screen().find(kind.draw + expected), std::string::npos) << kind.term << "\n"
+                                                                          << cli.Screen();
+    // The first drawing, shorter after the name, leaves the name more room: 11, "...", 11.
+    const std::string first =
+        file.substr(0, 11) + "...xx-日本.bin: checksum 0% (0 bytes of 2.9 KiB)";
+    EXPECT_NE(cli.Screen().find(kind.draw + first), std::string::npos) << cli.Screen();
+  }
+}
+
 // Keys typed while a checksum runs do not break into its line; they answer the next question.
 TEST(CliTerminal, KeysTypedDuringAChecksumAreNotEchoedAndAnswerTheQuestion) {
   TempDir dir;

@@ -375,6 +375,50 @@ TEST(Progress, SizesAreShownAsPeopleReadThem) {
   EXPECT_EQ(TerminalColumns("\\x9b"), 4u);
   EXPECT_EQ(ProgressText("a.bin", 1503238553, 2040109465),
             "a.bin: checksum 73% (1.4 GiB of 1.9 GiB)");
+  EXPECT_EQ(TerminalColumns("e\u0301.bin"), 5u);  // "e" and a combining accent
+}
+
+// A name cut to fit keeps its start and its end, in whole characters, wide ones counted as two
+// columns and a combining accent kept with its letter.
+TEST(Progress, NamesAreCutInTheMiddleToTheColumnsGiven) {
+  struct Case {
+    const char* text;
+    std::size_t columns;
+    const char* cut;
+  };
+  const Case cases[] = {
+      {"photos/holiday.jpg", 18, "photos/holiday.jpg"},
+      {"photos/holiday.jpg", 10, "phot...jpg"},
+      {"photos/holiday.jpg", 13, "photo...y.jpg"},
+      {"café-łódź.jpg", 10, "café...jpg"},
+      {"日本語日本", 8, "日...本"},  // 日...本: a wide character is never halved
+      {"abcde\u0301fghij", 9, "abc...hij"},
+      {"abcdefghije\u0301", 9, "abc...ije\u0301"},
+      {"abcdefg日\u0301ij", 9, "abc...ij"},  // never an accent without its letter
+      {"abcdefgh", 4, "abcd"},               // no room for "...": its start
+      {"abcdefgh", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string cut = CutInTheMiddle(c.text, c.columns);
+    EXPECT_EQ(cut, c.cut) << c.text << " in " << c.columns;
+    EXPECT_LE(TerminalColumns(cut), c.columns) << c.text;
+  }
+}
+
+// The line is one column short of the terminal's width, so that it never wraps; the name is
+// what gives way.
+TEST(Progress, TheLineNeverTakesTheTerminalsLastColumn) {
+  const std::string name = "folder/日本-holiday-photos.jpg";
+  const std::string full = ProgressText(name, 1503238553, 2040109465);
+  EXPECT_EQ(FittedProgressText(name, 1503238553, 2040109465, 0), full);
+  EXPECT_EQ(FittedProgressText(name, 1503238553, 2040109465, TerminalColumns(full) + 1), full);
+  for (std::size_t columns : {std::size_t{80}, TerminalColumns(full), std::size_t{50},
+                              std::size_t{40}, std::size_t{20}, std::size_t{1}}) {
+    const std::string line = FittedProgressText(name, 1503238553, 2040109465, columns);
+    EXPECT_LT(TerminalColumns(line), std::max<std::size_t>(columns, 1)) << columns;
+  }
+  EXPECT_EQ(FittedProgressText(name, 1503238553, 2040109465, 50),
+            "folder...s.jpg: checksum 73% (1.4 GiB of 1.9 GiB)");
 }
 
 }  // namespace
