@@ -1,17 +1,26 @@
 #include "WindowLook.h"
 
+#include <QStringList>
+
 namespace kestrune::look {
 namespace {
 
-// Windows' own dialog font, 8 points (11 px at 96 dpi); elsewhere a sans as narrow.
+// Windows' own dialog font, 8 points (11 px at 96 dpi), then the sans fonts that take its place
+// where it is missing or cannot be drawn (Qt draws no bitmap font): asked by name, as the
+// style hint alone leaves the choice to the system, and Wine's is a serif (C059). Elsewhere a
+// sans as narrow.
 #ifdef _WIN32
-const QString kSans = QStringLiteral("MS Sans Serif");
+const QStringList kSansFamilies = {QStringLiteral("MS Sans Serif"),
+                                   QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma"),
+                                   QStringLiteral("Segoe UI")};
 #else
-const QString kSans = QStringLiteral("Nimbus Sans");
+const QStringList kSansFamilies = {QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"),
+                                   QStringLiteral("DejaVu Sans")};
 #endif
 
 QFont SansOfPixelSize(int pixels) {
-  QFont font(kSans);
+  QFont font(kSansFamilies.front());
+  font.setFamilies(kSansFamilies);
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(pixels);
   return font;

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -167,6 +168,19 @@ class WindowTest : public QObject {
     QCOMPARE(Find<QLabel>("Label1")->font().pixelSize(), 11);
     QCOMPARE(Find<QLabel>("Label1")->palette().color(QPalette::WindowText),
              form_->palette().color(QPalette::WindowText));
+  }
+
+  // The font drawn is one of the sans families asked for, never the system's choice (a serif
+  // under Wine).
+  void captionsAreDrawnInASansAskedFor() {
+    for (const char* name : {"Label1", "Label3"}) {
+      const QFont font = Find<QLabel>(name)->font();
+      QCOMPARE(font.styleHint(), QFont::SansSerif);
+      QVERIFY2(font.families().size() > 1, name);
+      // Without the foundry that fontconfig may add: "Nimbus Sans [urw]".
+      const QString drawn = QFontInfo(font).family().section(QStringLiteral(" ["), 0, 0);
+      QVERIFY2(font.families().contains(drawn), qPrintable(drawn));
+    }
   }
 
   void warningStaysRedAndReadableOnEveryPalette_data() {
