@@ -39,11 +39,6 @@ bool EraseToEndOfLine(HANDLE console) {
                                       &done);
 }
 
-bool VirtualTerminalOn(HANDLE console) {
-  DWORD mode = 0;
-  return ::GetConsoleMode(console, &mode) && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-}
-
 }  // namespace
 
 bool IsConsole(ConsoleHandle handle) {
@@ -52,9 +47,6 @@ bool IsConsole(ConsoleHandle handle) {
 }
 
 bool WriteConsoleText(ConsoleHandle console, std::string_view text) {
-  if (VirtualTerminalOn(console)) {
-    return WriteWide(console, Utf16(text));
-  }
   bool written = true;
   while (!text.empty()) {
     const std::size_t escape = text.find('\x1b');
@@ -73,16 +65,13 @@ bool WriteConsoleText(ConsoleHandle console, std::string_view text) {
   return written;
 }
 
-bool ConsoleTakesEscapes(ConsoleHandle console) {
-  DWORD mode = 0;
-  if (!::GetConsoleMode(console, &mode)) {
-    return false;
+std::size_t ConsoleColumns(ConsoleHandle console) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(console, &info)) {
+    return 0;
   }
-  if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
-    return true;
-  }
-  return ::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) &&
-         VirtualTerminalOn(console);
+  const int window = info.srWindow.Right - info.srWindow.Left + 1;
+  return static_cast<std::size_t>(std::max(0, std::min<int>(window, info.dwSize.X)));
 }
 
 }  // namespace kestrune::cli

@@ -1,7 +1,9 @@
-// Writing to a Windows console, which takes UTF-16 (WriteConsoleW) whatever its code page, and
-// knows escape sequences only in its virtual-terminal mode (Windows 10 on).
+// Writing to a Windows console, which takes UTF-16 (WriteConsoleW) whatever its code page. A
+// console knows escape sequences only in its virtual-terminal mode (Windows 10 on), and one may
+// accept that mode without honouring it (Wine's): no escape is ever written to a console.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace kestrune::cli {
@@ -10,13 +12,13 @@ using ConsoleHandle = void*;  // HANDLE
 
 bool IsConsole(ConsoleHandle handle);
 
-// Writes UTF-8 `text` to the console. Without the virtual-terminal mode, "ESC [ K" (erase to
-// the end of the line) is done through the console's own calls and any other escape character
-// is left out, so that none shows as a stray character.
+// Writes UTF-8 `text` to the console. "ESC [ K" (erase to the end of the line) is done through
+// the console's own calls, whatever its mode, and any other escape character is left out, so
+// that none shows as a stray character.
 bool WriteConsoleText(ConsoleHandle console, std::string_view text);
 
-// Whether the console takes escape sequences; turns its virtual-terminal mode on where it can.
-// cmd turns the mode off again for each program it starts.
-bool ConsoleTakesEscapes(ConsoleHandle console);
+// The columns of the console's window (no more than its buffer's, where lines wrap); 0 when
+// `console` is none.
+std::size_t ConsoleColumns(ConsoleHandle console);
 
 }  // namespace kestrune::cli

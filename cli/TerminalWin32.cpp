@@ -257,9 +257,13 @@ bool StandardErrorIsTerminal() {
   return ::_isatty(2) != 0;
 }
 
-// Where the console's virtual-terminal mode can be turned on, it is, here.
+// A console's line is erased through its own calls (WriteConsoleText), never by an escape.
 bool StandardErrorErasesLines() {
-  return ConsoleTakesEscapes(::GetStdHandle(STD_ERROR_HANDLE));
+  return IsConsole(::GetStdHandle(STD_ERROR_HANDLE));
+}
+
+std::size_t StandardErrorColumns() {
+  return ConsoleColumns(::GetStdHandle(STD_ERROR_HANDLE));
 }
 
 // The console's echo stays as it is.

@@ -15,6 +15,7 @@
 #include "ConsoleWin32.h"
 #include "EscapedName.h"
 #include "Output.h"
+#include "ProgressLine.h"
 #include "TempDir.h"
 #include "Terminal.h"
 #include "Utf16Win32.h"
@@ -143,36 +144,69 @@ class OwnConsole {
     GTEST_SKIP() << "no console here";                                         \
   }
 
-TEST(ConsoleOutputTest, NamesShowInEveryScriptAndNoEscapeReachesALegacyConsole) {
-  OwnConsole console;
-  SKIP_WITHOUT_CONSOLE(console);
-  DWORD mode = 0;
-  ASSERT_TRUE(::GetConsoleMode(console.buffer(), &mode));
-  ::SetConsoleMode(console.buffer(),
-                   mode & ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_PROCESSING));
-  const bool takes_escapes =
-      ::GetConsoleMode(console.buffer(), &mode) && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-  ASSERT_TRUE(cli::WriteErr("café ł 日本.jpg: checksum 50%\r\x1b[Kdone\n"));
-  const std::wstring first = console.Row(0, 30);
-  EXPECT_EQ(first.find(L'\x1b'), std::wstring::npos);
-  if (!takes_escapes) {
-    // The rest of the line was erased through the console's calls.
-    EXPECT_EQ(first, L"done" + std::wstring(26, L' '));
-  }
-  ASSERT_TRUE(cli::WriteErr("café ł 日本.jpg\n"));
-  // A console may give the wide 日 and 本 two cells each.
-  const std::wstring second = console.Row(1, 20);
-  EXPECT_TRUE(second.starts_with(L"café ł ")) << cli::Utf8(second);
-  EXPECT_NE(second.find(L"日本"), std::wstring::npos) << cli::Utf8(second);
+// `text` followed by blanks to `width` characters, as a row of the console reads.
+std::wstring Blanked(const std::wstring& text, std::size_t width) {
+  return text + std::wstring(width - text.size(), L' ');
 }
 
-TEST(ConsoleOutputTest, StandardErrorErasesLinesOnlyWhereTheModeIsOn) {
+// Whatever mode the console is in, and whether or not it honours the virtual-terminal mode it
+// accepted (Wine's console takes the flag and shows ESC as a box), no escape is written to it:
+// the line is erased through the console's own calls.
+TEST(ConsoleOutputTest, NoEscapeReachesTheConsoleInEitherMode) {
+  for (const bool virtual_terminal : {false, true}) {
+    OwnConsole console;
+    SKIP_WITHOUT_CONSOLE(console);
+    DWORD mode = 0;
+    ASSERT_TRUE(::GetConsoleMode(console.buffer(), &mode));
+    const DWORD vt = ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+    ::SetConsoleMode(console.buffer(), virtual_terminal ? mode | vt : mode & ~vt);
+    ASSERT_TRUE(cli::WriteErr("café ł 日本.jpg: checksum 50% (1.5 KiB of 2.9 KiB)"));
+    ASSERT_TRUE(cli::WriteErr("\r\x1b[Kdone\n"));
+    const std::wstring first = console.Row(0, 40);
+    EXPECT_EQ(first.find(L'\x1b'), std::wstring::npos) << virtual_terminal;
+    EXPECT_EQ(first.find(L'['), std::wstring::npos) << virtual_terminal;
+    EXPECT_EQ(first, Blanked(L"done", 40)) << virtual_terminal << ": " << cli::Utf8(first);
+    ASSERT_TRUE(cli::WriteErr("café ł 日本.jpg\n"));
+    // A console may give the wide 日 and 本 two cells each.
+    const std::wstring second = console.Row(1, 20);
+    EXPECT_TRUE(second.starts_with(L"café ł ")) << cli::Utf8(second);
+    EXPECT_NE(second.find(L"日本"), std::wstring::npos) << cli::Utf8(second);
+  }
+}
+
+// A console's lines are always erased, through its calls, and its mode is left as it was.
+TEST(ConsoleOutputTest, StandardErrorErasesLinesOnAnyConsoleAndKeepsItsMode) {
   OwnConsole console;
   SKIP_WITHOUT_CONSOLE(console);
-  const bool takes = cli::StandardErrorErasesLines();
-  DWORD mode = 0;
-  ASSERT_TRUE(::GetConsoleMode(console.buffer(), &mode));
-  EXPECT_EQ(takes, (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0);
+  DWORD before = 0;
+  ASSERT_TRUE(::GetConsoleMode(console.buffer(), &before));
+  EXPECT_TRUE(cli::StandardErrorErasesLines());
+  DWORD after = 0;
+  ASSERT_TRUE(::GetConsoleMode(console.buffer(), &after));
+  EXPECT_EQ(after, before);
+}
+
+// The progress line fits the console's window: the name gives way, and nothing wraps onto the
+// next row.
+TEST(ConsoleOutputTest, TheProgressLineFitsTheConsolesWidth) {
+  OwnConsole console;
+  SKIP_WITHOUT_CONSOLE(console);
+  const std::size_t columns = cli::StandardErrorColumns();
+  ASSERT_GT(columns, 40u);
+  const std::string name = "C:\\photos\\" + std::string(2 * columns, 'x') + "\\café.jpg";
+  {
+    cli::ProgressLine line(true);
+    line.Draw(name, 1536, 3000);
+    line.Draw(name, 3000, 3000);
+    const std::wstring first = console.Row(0, static_cast<DWORD>(columns));
+    EXPECT_TRUE(first.starts_with(L"C:\\photos\\xx")) << cli::Utf8(first);
+    EXPECT_NE(first.find(L"...xx"), std::wstring::npos) << cli::Utf8(first);
+    EXPECT_NE(first.find(L"café.jpg: checksum 100% (2.9 KiB of 2.9 KiB)"), std::wstring::npos)
+        << cli::Utf8(first);
+    EXPECT_EQ(first.back(), L' ');
+    EXPECT_EQ(console.Row(1, static_cast<DWORD>(columns)), std::wstring(columns, L' '));
+  }
+  EXPECT_EQ(console.Row(0, static_cast<DWORD>(columns)), std::wstring(columns, L' '));
 }
 
 TEST(ConsoleOutputTest, ARedirectedStreamIsNoConsole) {
