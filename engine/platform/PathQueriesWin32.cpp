@@ -1,5 +1,7 @@
 // What a name is, looked up on Windows by path: existence, identity, kind, removal, renaming,
 // and the texts that name paths and errors.
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include "FileErrors.h"
@@ -45,20 +47,69 @@ std::error_code ReplaceFile(const std::string& from, const std::string& to) noex
              : InUseOrLastError();
 }
 
-// The system's own words, from FormatMessageW: the C++ library of mingw-w64 may take a Win32
-// code for an errno value and print the wrong text.
-std::string SystemErrorText(const std::error_code& error) {
-  if (error.category() != std::system_category()) {
-    return TrimErrorText(error.message());
+namespace {
+
+// Windows 10's "An operation is not supported on a directory", which mingw-w64 does not name.
+constexpr DWORD kDirectoryNotSupported = 336;
+
+// The Win32 code that says what a generic code the program makes itself says, so that its
+// text is the system's too, as every other text of Windows is; 0 where there is none.
+DWORD Win32CodeOf(const std::error_code& error) {
+  if (error.category() != std::generic_category()) {
+    return 0;
   }
+  switch (static_cast<std::errc>(error.value())) {
+    case std::errc::no_such_file_or_directory:
+      return ERROR_FILE_NOT_FOUND;
+    case std::errc::file_exists:
+      return ERROR_FILE_EXISTS;
+    case std::errc::is_a_directory:
+      return kDirectoryNotSupported;
+    case std::errc::not_enough_memory:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case std::errc::io_error:
+      return ERROR_IO_DEVICE;
+    case std::errc::file_too_large:
+      return ERROR_FILE_TOO_LARGE;
+    case std::errc::permission_denied:
+      return ERROR_ACCESS_DENIED;
+    case std::errc::no_space_on_device:
+      return ERROR_DISK_FULL;
+    case std::errc::invalid_argument:
+      return ERROR_INVALID_PARAMETER;
+    default:
+      return 0;
+  }
+}
+
+// The system's text for a Win32 code, trimmed; empty when it has none.
+std::string FormattedMessage(DWORD code) {
   wchar_t* text = nullptr;
   const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(error.value()), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string message = length == 0 ? std::string() : Narrow(std::wstring(text, length));
   ::LocalFree(text);
-  message = TrimErrorText(std::move(message));
-  return message.empty() ? "Unknown error " + std::to_string(error.value()) : message;
+  return TrimErrorText(std::move(message));
+}
+
+}  // namespace
+
+// The system's own words, from FormatMessageW, for its own codes and for the generic codes
+// that say the same: the C++ library of mingw-w64 may take a Win32 code for an errno value and
+// print the wrong text, and the C library's words ("No such file or directory") are not
+// Windows'. The program's own codes keep their texts.
+std::string SystemErrorText(const std::error_code& error) {
+  if (error.category() == std::system_category()) {
+    const std::string message = FormattedMessage(static_cast<DWORD>(error.value()));
+    return message.empty() ? "Unknown error " + std::to_string(error.value()) : message;
+  }
+  if (const DWORD code = Win32CodeOf(error); code != 0) {
+    if (std::string message = FormattedMessage(code); !message.empty()) {
+      return message;
+    }
+  }
+  return TrimErrorText(error.message());
 }
 
 // What the user typed the path as, made whole: no prefix of the system's own.

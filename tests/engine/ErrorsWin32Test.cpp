@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <system_error>
+#include <utility>
 
 #include "Errors.h"
 #include "FileSystem.h"
@@ -47,8 +49,33 @@ TEST(SystemErrorTextOnWindows, NeverTakesAWin32CodeForAnErrnoValue) {
   EXPECT_NE(Win32Text(ERROR_INVALID_DATA), std::strerror(ERROR_INVALID_DATA));
 }
 
-TEST(SystemErrorTextOnWindows, GenericCodesKeepTheirOwnText) {
-  EXPECT_EQ(SystemErrorText(std::make_error_code(std::errc::invalid_argument)), "Invalid argument");
+// The generic codes that the program makes itself read in Windows' words, never the C
+// library's ("No such file or directory"), wherever the system has words for them (Wine has
+// none for some); one that Windows has no code for keeps its own.
+TEST(SystemErrorTextOnWindows, GenericCodesReadInTheSystemsWords) {
+  const std::pair<std::errc, DWORD> cases[] = {
+      {std::errc::no_such_file_or_directory, ERROR_FILE_NOT_FOUND},
+      {std::errc::file_exists, ERROR_FILE_EXISTS},
+      {std::errc::not_enough_memory, ERROR_NOT_ENOUGH_MEMORY},
+      {std::errc::io_error, ERROR_IO_DEVICE},
+      {std::errc::file_too_large, ERROR_FILE_TOO_LARGE},
+      {std::errc::permission_denied, ERROR_ACCESS_DENIED},
+      {std::errc::no_space_on_device, ERROR_DISK_FULL},
+      {std::errc::invalid_argument, ERROR_INVALID_PARAMETER},
+  };
+  for (const auto& [generic, code] : cases) {
+    const std::error_code error = std::make_error_code(generic);
+    const bool has_words = !FormatMessageText(code).empty();
+    EXPECT_EQ(SystemErrorText(error), has_words ? Win32Text(code) : error.message())
+        << error.message();
+  }
+  const std::string missing =
+      SystemErrorText(std::make_error_code(std::errc::no_such_file_or_directory));
+  EXPECT_EQ(missing, Win32Text(ERROR_FILE_NOT_FOUND));
+  EXPECT_NE(missing, "No such file or directory");
+  EXPECT_NE(SystemErrorText(std::make_error_code(std::errc::is_a_directory)), "");
+  EXPECT_EQ(SystemErrorText(std::make_error_code(std::errc::timed_out)),
+            std::make_error_code(std::errc::timed_out).message());
 }
 
 TEST(SystemErrorTextOnWindows, CodeWithoutTextSaysItsNumber) {
