@@ -95,7 +95,7 @@ std::string HelpText(std::optional<Verb> verb) {
   for (const Option& option : kOptions) {
     text += OptionLine(option, true);
   }
-  return text + "\n" + std::string(texts::HelpDetails);
+  return text + "\n" + std::string(texts::HelpDetails) + std::string(texts::OutputEncoding);
 }
 
 }  // namespace kestrune::cli

@@ -42,6 +42,18 @@ inline constexpr std::string_view HelpDetails =
     "put back: restore it from your copy; 130 interrupted, stopped at a question or\n"
     "standard output gone (the files being changed are finished).\n";
 
+#ifdef _WIN32
+// A console is written in UTF-16 and shows every name; a pipe or a file gets UTF-8.
+inline constexpr std::string_view OutputEncoding =
+    "\n"
+    "Redirected to a file or a pipe, the output is UTF-8 without a byte-order mark. To read\n"
+    "it in cmd, first switch the console to UTF-8 with \"chcp 65001\" (\"type out.txt\" then\n"
+    "shows every name); in PowerShell, first run\n"
+    "  [Console]::OutputEncoding = [Text.Encoding]::UTF8\n";
+#else
+inline constexpr std::string_view OutputEncoding = "";
+#endif
+
 inline constexpr std::string_view ProtectAbout =
     "Scrambles the first and the last 1024 bytes of each FILE with the pass and marks it\n"
     "with the trailer \"protect\". --checksum records the CRC-32 of the protected file in\n"

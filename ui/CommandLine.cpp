@@ -10,19 +10,32 @@ namespace {
 
 const QString kUsage = QStringLiteral("Usage: kestrune [--help] [--version] [--] [FILE...]");
 
+#ifdef _WIN32
+// A window program writes to cmd's console once cmd has taken it back.
+const QString kConsoleNote = QStringLiteral(
+    "\n"
+    "cmd does not wait for a window program: its prompt may come before this text or\n"
+    "write over it. Through a pipe cmd waits, and the text comes whole:\n"
+    "  kestrune.exe --version | more\n");
+#else
+const QString kConsoleNote;
+#endif
+
 // The window's own help is for the window; this is for the shell.
 QString ShellHelp() {
-  return kUsage + QStringLiteral(
-                      "\n"
-                      "Makes a file unusable in place, and usable again, with a numeric pass.\n"
-                      "\n"
-                      "  FILE...    files or folders to start with, as if dropped on the window:\n"
-                      "             the path box takes the last, the caption shows the count\n"
-                      "  --help     show this help and exit\n"
-                      "  --version  show the version and exit\n"
-                      "  --         end of options: every argument after it is a file\n"
-                      "\n"
-                      "Qt's own options, such as -platform or -style, are taken as well.\n");
+  return kUsage +
+         QStringLiteral(
+             "\n"
+             "Makes a file unusable in place, and usable again, with a numeric pass.\n"
+             "\n"
+             "  FILE...    files or folders to start with, as if dropped on the window:\n"
+             "             the path box takes the last, the caption shows the count\n"
+             "  --help     show this help and exit\n"
+             "  --version  show the version and exit\n"
+             "  --         end of options: every argument after it is a file\n"
+             "\n"
+             "Qt's own options, such as -platform or -style, are taken as well.\n") +
+         kConsoleNote;
 }
 
 // As a drop names it: absolute, a folder without its trailing separator.
