@@ -5,7 +5,6 @@
 #include <exception>
 #include <string_view>
 
-#include "ChecksumFile.h"
 #include "ChecksumRecord.h"
 #include "EscapedName.h"
 

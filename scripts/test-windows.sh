@@ -135,15 +135,49 @@ for what in protect status; do
     exit 1
   fi
 done
-# A pattern that matches nothing stays, and names no file.
-grep -q '\*\.png: cannot be read (No such file or directory)' "$cli_dir/status.all" ||
+# A pattern that matches nothing stays, and names no file, in Windows' words.
+grep -q '\*\.png: cannot be read ([A-Z]' "$cli_dir/status.all" ||
   { echo "*.png: not reported" >&2; exit 1; }
+if grep -q 'No such file or directory' "$cli_dir/status.all"; then
+  echo "*.png: reported in the C library's words, not Windows'" >&2
+  exit 1
+fi
 echo 42 | "$emulator" wine "$cli" protect --pass-fd 0 "$win_names_dir\\*.png" 2>&1 | tr -d '\r' |
   grep -q '\*\.png: skipped: no such file$' || { echo "protect *.png: not reported" >&2; exit 1; }
 for name in café.jpg łódź.jpg 日本.jpg; do
   [ "$(tail -c 7 "$names_dir/$name")" = protect ] || { echo "$name: no trailer" >&2; exit 1; }
 done
 echo "kestrune-cli.exe takes names in any script, and wildcards, and prints them in UTF-8"
+
+# A folder of protected files and their checksum files, all named by one wildcard: each
+# FILE.crc is set aside as the checksum file of its FILE (its name in any case), and the run
+# exits 0.
+crc_dir="$cli_dir/crcs"
+mkdir -p "$crc_dir"
+head -c 3000 /dev/zero >"$crc_dir/a.bin"
+head -c 4000 /dev/zero >"$crc_dir/日本.bin"
+chmod -R a+rwX "$cli_dir"
+win_crc_dir="$(printf 'Z:%s' "$crc_dir" | sed 's|/|\\|g')"
+echo 42 | LC_ALL=C.UTF-8 "$emulator" wine "$cli" protect --checksum --pass-fd 0 \
+  "$win_crc_dir\\a.bin" "$win_crc_dir\\日本.bin" >/dev/null
+mv "$crc_dir/a.bin.crc" "$crc_dir/A.BIN.CRC"
+LC_ALL=C.UTF-8 "$emulator" wine "$cli" status "$win_crc_dir\\*" >"$cli_dir/crcs.out" 2>&1 ||
+  { cat "$cli_dir/crcs.out" >&2; echo "status * of checksum files did not exit 0" >&2; exit 1; }
+expected="$win_crc_dir\\a.bin: protected, checksum matches
+$win_crc_dir\\A.BIN.CRC: checksum file of $win_crc_dir\\a.bin
+$win_crc_dir\\日本.bin: protected, checksum matches
+$win_crc_dir\\日本.bin.crc: checksum file of $win_crc_dir\\日本.bin"
+if [ "$(tr -d '\r' <"$cli_dir/crcs.out" | sort)" != "$(printf '%s\n' "$expected" | sort)" ]; then
+  echo "kestrune-cli.exe status * printed:" >&2
+  cat "$cli_dir/crcs.out" >&2
+  exit 1
+fi
+echo 42 | LC_ALL=C.UTF-8 "$emulator" wine "$cli" unprotect --yes --pass-fd 0 "$win_crc_dir\\*" \
+  >"$cli_dir/crcs.out" 2>&1 ||
+  { cat "$cli_dir/crcs.out" >&2; echo "unprotect * of checksum files did not exit 0" >&2; exit 1; }
+grep -q 'A.BIN.CRC: skipped: checksum file of ' "$cli_dir/crcs.out" ||
+  { cat "$cli_dir/crcs.out" >&2; echo "A.BIN.CRC not set aside" >&2; exit 1; }
+echo "kestrune-cli.exe sets the checksum files of the names of its run aside"
 
 # The console: Wine gives a program one on a terminal only, here a pseudo-terminal.
 if ! script -qec "'$emulator' env KESTRUNE_CONSOLE_TESTS=1 wine \
