@@ -260,7 +260,15 @@ check_licences() {
       exit 1
     fi
   done
-  echo "every DLL in the zip comes with its licence"
+  # Every text has Windows' line ends, which every Notepad shows.
+  cr="$(printf '\r')"
+  for file in $(printf '%s\n' "$listing" | grep -i '\.txt$'); do
+    if unzip -p "$build_dir/$1.zip" "$file" | LC_ALL=C grep -qv "$cr\$"; then
+      echo "$file in $1.zip has a line without CR LF" >&2
+      exit 1
+    fi
+  done
+  echo "every DLL in the zip comes with its licence; every text has CR LF line ends"
 }
 
 # The project's version, as configured.

@@ -226,7 +226,9 @@ check_installer() {
     echo "the uninstaller left $installed, $menu_entry or $send_to/Kestrune.lnk" >&2
     return 1
   fi
-  for key in "$uninstall_key" "$vendor_key" "$verb_key" 'HKCU\Software\The Kestrune developers'; do
+  # The keys above the verb's were made for it in a fresh prefix, and go with it.
+  for key in "$uninstall_key" "$vendor_key" "$verb_key" 'HKCU\Software\Classes\*\shell' \
+    'HKCU\Software\The Kestrune developers'; do
     if has_key "$key"; then
       echo "the uninstaller left $key in the registry" >&2
       return 1
