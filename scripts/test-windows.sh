@@ -109,6 +109,11 @@ echo 42 | "$emulator" wine "$cli" protect --checksum --pass-fd 0 'Z:'"$cli_dir/d
   grep -q ': protected, checksum matches$' || { echo "kestrune-cli.exe status" >&2; exit 1; }
 [ "$(tail -c 7 "$cli_dir/data.bin")" = protect ] || { echo "no trailer" >&2; exit 1; }
 echo "kestrune-cli.exe protects and reads a file under Wine"
+# Its help says how to read its redirected output, UTF-8 without a byte-order mark.
+"$emulator" wine "$cli" --help | tr -d '\r' >"$cli_dir/help.out"
+grep -q 'UTF-8 without a byte-order mark' "$cli_dir/help.out" && grep -q 'chcp 65001' "$cli_dir/help.out" &&
+  grep -qF '[Console]::OutputEncoding = [Text.Encoding]::UTF8' "$cli_dir/help.out" ||
+  { echo "kestrune-cli.exe --help does not say how to read its output" >&2; exit 1; }
 
 # Names in several scripts, given on the command line and through a wildcard, which
 # kestrune-cli.exe expands itself; its output, redirected, is UTF-8 with single backslashes.
@@ -187,7 +192,7 @@ if ! script -qec "'$emulator' env KESTRUNE_CONSOLE_TESTS=1 wine \
   echo "the console tests failed" >&2
   exit 1
 fi
-echo "kestrune-cli.exe writes to a console in UTF-16, with no escape where it takes none"
+echo "kestrune-cli.exe writes to a console in UTF-16, never an escape, its progress within its width"
 
 # Ctrl+C at the pass prompt ends it at once, on Wine's console of a (pseudo-)terminal too.
 if command -v python3 >/dev/null 2>&1; then
