@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "Arguments.h"
+#include "Batch.h"
 #include "EscapedName.h"
 #include "Help.h"
 #include "LineFromDescriptor.h"
@@ -375,6 +377,44 @@ TEST(Progress, SizesAreShownAsPeopleReadThem) {
   EXPECT_EQ(TerminalColumns("\\x9b"), 4u);
   EXPECT_EQ(ProgressText("a.bin", 1503238553, 2040109465),
             "a.bin: checksum 73% (1.4 GiB of 1.9 GiB)");
+}
+
+// --- Several files at once --------------------------------------------------------------------
+
+// A file whose run throws, of a kind no guard knows, while another file is between two of its
+// writes: that one finishes, the file that threw gets its error line, the files after it run,
+// and the lines come in the order given.
+TEST(Batch, AFileWhoseRunThrowsEndsThatFileAlone) {
+  const std::vector<std::string> files = {"a", "b", "c", "d", "e", "f"};
+  std::atomic<bool> b_begun{false};
+  std::atomic<bool> c_thrown{false};
+  std::atomic<int> finished{0};
+  const FileRunner run_file = [&](const std::string& file) -> FileReport {
+    if (file == "b") {
+      b_begun = true;
+      b_begun.notify_all();
+      c_thrown.wait(false);  // between the change's first write and its second
+    }
+    if (file == "c") {
+      b_begun.wait(false);
+      c_thrown = true;
+      c_thrown.notify_all();
+      throw 42;
+    }
+    ++finished;
+    return {true, file + ": protected\n", {}};
+  };
+  Interrupts interrupts;
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  const BatchRun run = RunAtOnce(files, run_file, 4, interrupts);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(run.done, 5u);
+  EXPECT_FALSE(run.any_damaged);
+  EXPECT_EQ(finished, 5);
+  EXPECT_EQ(out, "a: protected\nb: protected\nd: protected\ne: protected\nf: protected\n");
+  EXPECT_EQ(err, "c: error: An unexpected failure ended the command.\n");
 }
 
 }  // namespace
