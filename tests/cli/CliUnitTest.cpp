@@ -1,6 +1,12 @@
 // The parts of kestrune-cli that need no process: the command line, the shown names, the pass
 // line and the progress line's sizes, each against a table of cases.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +21,7 @@
 #include "LineFromDescriptor.h"
 #include "Options.h"
 #include "ProgressLine.h"
+#include "ReadableDescriptor.h"
 
 namespace kestrune::cli {
 namespace {
@@ -377,6 +384,27 @@ TEST(Progress, SizesAreShownAsPeopleReadThem) {
   EXPECT_EQ(TerminalColumns("\\x9b"), 4u);
   EXPECT_EQ(ProgressText("a.bin", 1503238553, 2040109465),
             "a.bin: checksum 73% (1.4 GiB of 1.9 GiB)");
+}
+
+// --- The pass's descriptor --------------------------------------------------------------------
+
+// A number the process never opened cannot give the pass; a pipe's read end can. Its write end
+// cannot either where the system tells a descriptor's access (not on Windows, where reading it
+// fails at once).
+TEST(PassDescriptor, OnlyADescriptorOpenForReadingCanGiveThePass) {
+  EXPECT_FALSE(OpenForReading(250));
+  int ends[2] = {-1, -1};
+#ifdef _WIN32
+  ASSERT_EQ(::_pipe(ends, 64, _O_BINARY), 0);
+#else
+  ASSERT_EQ(::pipe(ends), 0);
+  EXPECT_FALSE(OpenForReading(ends[1]));
+#endif
+  EXPECT_TRUE(OpenForReading(ends[0]));
+  for (const int fd : ends) {
+    ::close(fd);
+  }
+  EXPECT_FALSE(OpenForReading(ends[0]));
 }
 
 // --- Several files at once --------------------------------------------------------------------
