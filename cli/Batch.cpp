@@ -43,13 +43,18 @@ bool MayComputeChecksums(const Arguments& arguments) {
 // is gone (a reader such as `head -1` has closed the pipe, or its disk is full), the run stops
 // before the next file as after an interrupt, with the same status 130 and the count on
 // standard error: the lines of the files still to come would be lost, and with them what
-// became of those files.
-void Print(const FileReport& report, Interrupts& interrupts) {
-  if (!report.out.empty() && !WriteOut(report.out)) {
+// became of those files. A line that could not be printed for any other reason (no memory for
+// it) is as lost, and stops the run the same way.
+void Print(const FileReport& report, Interrupts& interrupts) noexcept {
+  try {
+    if (!report.out.empty() && !WriteOut(report.out)) {
+      interrupts.Raise();
+    }
+    if (!report.err.empty()) {
+      WriteErr(report.err);
+    }
+  } catch (...) {
     interrupts.Raise();
-  }
-  if (!report.err.empty()) {
-    WriteErr(report.err);
   }
 }
 
@@ -105,8 +110,8 @@ class Dispatch {
     std::transform(files.begin(), files.end(), std::back_inserter(keys_), KeyOf);
   }
 
-  // Runs the workers over the files and prints the reports in order as they come. When the
-  // printing fails, or a worker cannot be started, every worker stops before its next file and
+  // Runs the workers over the files and prints the reports in order as they come. When a worker
+  // cannot be started, or the printing loop fails, every worker stops before its next file and
   // the failure is thrown only once they have ended: the files they were changing are finished.
   BatchRun Run() {
     std::vector<std::jthread> threads;  // joined when they go, however the run ends

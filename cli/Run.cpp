@@ -188,7 +188,7 @@ int Run(const std::vector<std::string>& words) {
   try {
     return RunWords(words);
   } catch (const std::exception& error) {
-    // What escapes every file's own guard (the printing of a line that failed, for one) ends
+    // What escapes every file's own guard (no thread to be had for the workers, for one) ends
     // the run, only once the files being changed are finished (RunAtOnce); the files whose
     // lines were not printed may be done or not, as the files after an interrupt.
     return Fail(std::string(texts::Error) + ReportFailure(error).text, kNotAllDone);

@@ -1,5 +1,6 @@
-// A failure while kestrune-cli prints the lines of a run of several files at once: the workers
-// finish the files they are changing and start no other, and the run ends with its error.
+// A failure while kestrune-cli prints the lines of a run of several files at once: the line is
+// lost as when standard output is gone, and the run stops the same way: the workers finish the
+// files they are changing and start no other, and the lines of the files done are printed.
 #include "CliProcess.h"
 
 namespace kestrune::testing {
@@ -7,7 +8,7 @@ namespace {
 
 constexpr int kFiles = 12;
 
-TEST(Cli, AFailureWhilePrintingEndsTheRunOnlyOnceTheChangesAreFinished) {
+TEST(Cli, ALineThatCannotBePrintedStopsTheRunOnceTheChangesAreFinished) {
   TempDir dir;
   std::vector<std::string> arguments = {"protect", "--pass-fd", "0"};
   std::vector<ByteVector> originals;
@@ -22,23 +23,26 @@ TEST(Cli, AFailureWhilePrintingEndsTheRunOnlyOnceTheChangesAreFinished) {
           {"LD_PRELOAD=" KESTRUNE_THROW_IN_PRINT, "KESTRUNE_TEST_THROW_AT_LINE=3",
            "ASAN_OPTIONS=verify_asan_link_order=0"});
   EXPECT_EQ(result.signal, 0) << result.err;
-  EXPECT_EQ(result.exit_code, 1) << result.err;
-  EXPECT_EQ(result.err, "kestrune-cli: error: An unexpected failure ended the command.\n");
-  EXPECT_EQ(CountOf(result.out, ": protected\n"), 2u) << result.out;
-  // Each file as it was or wholly protected; the two whose lines were printed, protected.
+  EXPECT_EQ(result.exit_code, 130) << result.err;
+  // The files are taken in order: those done, each wholly protected, then those left as they
+  // were. Every done file has its line but the third, whose line was lost.
   int done = 0;
   for (int i = 0; i < kFiles; ++i) {
     const std::string& file = arguments[3 + static_cast<std::size_t>(i)];
     const ByteVector& original = originals[static_cast<std::size_t>(i)];
     const ByteVector now = ReadFile(file);
-    if (now != original) {
-      ++done;
-      EXPECT_EQ(now, ProtectedByTheWindow(original, kPass)) << file;
-    } else {
-      EXPECT_GE(i, 2) << file;
+    if (now == original) {
+      continue;
     }
+    EXPECT_EQ(done, i) << file;
+    ++done;
+    EXPECT_EQ(now, ProtectedByTheWindow(original, kPass)) << file;
+    EXPECT_EQ(CountOf(result.out, file + ": protected\n"), i == 2 ? 0u : 1u) << file;
   }
-  EXPECT_GE(done, 2);
+  EXPECT_GE(done, 3);
+  EXPECT_EQ(CountOf(result.out, ": protected\n"), static_cast<std::size_t>(done - 1)) << result.out;
+  EXPECT_EQ(result.err, "kestrune-cli: interrupted after " + std::to_string(done) + " of " +
+                            std::to_string(kFiles) + " files done\n");
   ExpectPassNowhere(result);
 }
 
