@@ -24,17 +24,18 @@ TEST(Cli, ALineThatCannotBePrintedStopsTheRunOnceTheChangesAreFinished) {
            "ASAN_OPTIONS=verify_asan_link_order=0"});
   EXPECT_EQ(result.signal, 0) << result.err;
   EXPECT_EQ(result.exit_code, 130) << result.err;
-  // The files are taken in order: those done, each wholly protected, then those left as they
-  // were. Every done file has its line but the third, whose line was lost.
+  // Each file wholly protected, with its line but for the third, whose line was lost; or as it
+  // was, without a line or stopped before its change began.
   int done = 0;
   for (int i = 0; i < kFiles; ++i) {
     const std::string& file = arguments[3 + static_cast<std::size_t>(i)];
     const ByteVector& original = originals[static_cast<std::size_t>(i)];
     const ByteVector now = ReadFile(file);
     if (now == original) {
+      EXPECT_GE(i, 3) << file;
+      EXPECT_EQ(CountOf(result.out, file + ": protected\n"), 0u) << file;
       continue;
     }
-    EXPECT_EQ(done, i) << file;
     ++done;
     EXPECT_EQ(now, ProtectedByTheWindow(original, kPass)) << file;
     EXPECT_EQ(CountOf(result.out, file + ": protected\n"), i == 2 ? 0u : 1u) << file;
