@@ -1,4 +1,6 @@
 // The pass from a file or a descriptor, as editors and shells save it.
+#include <sys/wait.h>
+
 #include "CliProcess.h"
 
 namespace kestrune::testing {
@@ -108,7 +110,16 @@ ProcessResult OnTerminal(const std::vector<std::string>& arguments) {
   options.error_on_terminal = true;
   TerminalProcess cli(kCli, arguments, options);
   cli.WaitFor("not open for reading\r\n");
-  cli.Signal(SIGKILL);  // a program that reads the terminal instead would wait for ever
+  // Up to 10 s for it to end, left for Wait to collect; a program that reads the terminal
+  // instead would wait for ever.
+  siginfo_t ended{};
+  for (int i = 0; i < 1000 && ended.si_pid != cli.pid(); ++i) {
+    if (::waitid(P_PID, static_cast<id_t>(cli.pid()), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        ended.si_pid != cli.pid()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  cli.Signal(SIGKILL);
   ProcessResult result = cli.Wait();
   result.err = cli.Screen();
   for (std::size_t at; (at = result.err.find("\r\n")) != std::string::npos;) {
