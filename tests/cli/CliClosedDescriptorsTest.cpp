@@ -13,6 +13,14 @@ namespace {
 
 constexpr int kFiles = 8;
 
+// "f3 é.bin", built by appending: GCC 12 at -O3 sees a false overlap in "f" + text.
+std::string FileName(int i, const char* ending) {
+  std::string name = "f";
+  name += std::to_string(i);
+  name += ending;
+  return name;
+}
+
 // Which of standard input (1), output (2) and error (4) the process starts without.
 class ClosedStandardDescriptors : public ::testing::TestWithParam<int> {};
 
@@ -55,7 +63,7 @@ TEST_P(ClosedStandardDescriptors, NoLineOfTheProgramLandsInAFile) {
     originals.push_back(
         PatternBytes(3000 + 517 * static_cast<std::size_t>(i), static_cast<std::uint32_t>(40 + i)));
     expected.push_back(ProtectedWithChecksum(originals.back(), kPass));
-    arguments.push_back(dir.Path("f" + std::to_string(i) + " é.bin"));
+    arguments.push_back(dir.Path(FileName(i, " \xc3\xa9.bin")));
     WriteFile(arguments.back(), originals.back());
   }
   ProcessOptions options;

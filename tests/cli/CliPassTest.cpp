@@ -121,9 +121,12 @@ ProcessResult OnTerminal(const std::vector<std::string>& arguments) {
   }
   cli.Signal(SIGKILL);
   ProcessResult result = cli.Wait();
-  result.err = cli.Screen();
-  for (std::size_t at; (at = result.err.find("\r\n")) != std::string::npos;) {
-    result.err.replace(at, 2, "\n");
+  result.err.clear();
+  const std::string& screen = cli.Screen();
+  for (std::size_t i = 0; i < screen.size(); ++i) {
+    if (!(screen[i] == '\r' && i + 1 < screen.size() && screen[i + 1] == '\n')) {
+      result.err += screen[i];
+    }
   }
   return result;
 }

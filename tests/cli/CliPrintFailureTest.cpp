@@ -15,7 +15,10 @@ TEST(Cli, ALineThatCannotBePrintedStopsTheRunOnceTheChangesAreFinished) {
   for (int i = 0; i < kFiles; ++i) {
     originals.push_back(
         PatternBytes(5000 + 311 * static_cast<std::size_t>(i), static_cast<std::uint32_t>(60 + i)));
-    arguments.push_back(dir.Path("f" + std::to_string(i) + " \xc5\x82.bin"));
+    std::string name = "f";  // appended: GCC 12 at -O3 sees a false overlap in "f" + text
+    name += std::to_string(i);
+    name += " \xc5\x82.bin";
+    arguments.push_back(dir.Path(name));
     WriteFile(arguments.back(), originals.back());
   }
   const ProcessResult result =
