@@ -7,6 +7,7 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -42,13 +43,18 @@ bool MayComputeChecksums(const Arguments& arguments) {
 // is gone (a reader such as `head -1` has closed the pipe, or its disk is full), the run stops
 // before the next file as after an interrupt, with the same status 130 and the count on
 // standard error: the lines of the files still to come would be lost, and with them what
-// became of those files.
-void Print(const FileReport& report, Interrupts& interrupts) {
-  if (!report.out.empty() && !WriteOut(report.out)) {
+// became of those files. A line that could not be printed for any other reason (no memory for
+// it) is as lost, and stops the run the same way.
+void Print(const FileReport& report, Interrupts& interrupts) noexcept {
+  try {
+    if (!report.out.empty() && !WriteOut(report.out)) {
+      interrupts.Raise();
+    }
+    if (!report.err.empty()) {
+      WriteErr(report.err);
+    }
+  } catch (...) {
     interrupts.Raise();
-  }
-  if (!report.err.empty()) {
-    WriteErr(report.err);
   }
 }
 
@@ -81,25 +87,43 @@ bool SameFile(const FileKey& a, const FileKey& b) {
   return a.path == b.path || (a.id && a.id == b.id);
 }
 
+// A file's report, whatever its run throws, even past the file's own guard (an exception of
+// no known kind, a failure while its line is made): the worker goes on to the next file and the
+// other workers finish theirs, none of them cut short in the middle of its change.
+FileReport Contained(const std::string& file, const FileRunner& run_file) noexcept {
+  try {
+    return Guarded(file, [&] { return run_file(file); });
+  } catch (...) {
+    return {};  // not even the error line could be made: the file counts as not done
+  }
+}
+
 class Dispatch {
  public:
-  Dispatch(const FileRunSettings& settings, const std::vector<std::string>& files,
-           std::size_t workers)
-      : settings_(settings), files_(files), reports_(files.size()), workers_(workers) {
+  Dispatch(const std::vector<std::string>& files, const FileRunner& run_file,
+           Interrupts& interrupts, std::size_t workers)
+      : files_(files),
+        run_file_(run_file),
+        interrupts_(interrupts),
+        reports_(files.size()),
+        workers_(workers) {
     std::transform(files.begin(), files.end(), std::back_inserter(keys_), KeyOf);
   }
 
-  // Runs the workers over the files and prints the reports in order as they come.
+  // Runs the workers over the files and prints the reports in order as they come. When a worker
+  // cannot be started, or the printing loop fails, every worker stops before its next file and
+  // the failure is thrown only once they have ended: the files they were changing are finished.
   BatchRun Run() {
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < workers_; ++i) {
-      threads.emplace_back([this] { Work(); });
+    std::vector<std::jthread> threads;  // joined when they go, however the run ends
+    try {
+      for (std::size_t i = 0; i < workers_; ++i) {
+        threads.emplace_back([this] { Work(); });
+      }
+      return PrintInOrder();
+    } catch (...) {
+      stop_.request_stop();  // every worker at once, before the first is joined
+      throw;
     }
-    const BatchRun run = PrintInOrder();
-    for (auto& thread : threads) {
-      thread.join();
-    }
-    return run;
   }
 
  private:
@@ -107,7 +131,7 @@ class Dispatch {
   // one name or several: each would break the other's lease.
   std::optional<std::size_t> Next(std::unique_lock<std::mutex>& lock) {
     for (;;) {
-      if (next_ >= files_.size() || settings_.interrupts.Arrived()) {
+      if (next_ >= files_.size() || interrupts_.Arrived() || stop_.stop_requested()) {
         return std::nullopt;
       }
       const bool busy = std::any_of(running_.begin(), running_.end(), [&](std::size_t i) {
@@ -123,7 +147,7 @@ class Dispatch {
 
   void Work() {
     for (;;) {
-      const Interrupts::Busy busy(settings_.interrupts);
+      const Interrupts::Busy busy(interrupts_);
       std::unique_lock<std::mutex> lock(mutex_);
       const auto index = Next(lock);
       if (!index) {
@@ -132,7 +156,7 @@ class Dispatch {
         return;
       }
       lock.unlock();
-      FileReport report = RunOnFile(settings_, files_[*index]);
+      FileReport report = Contained(files_[*index], run_file_);
       lock.lock();
       reports_[*index] = std::move(report);
       running_.erase(std::find(running_.begin(), running_.end(), *index));
@@ -147,7 +171,7 @@ class Dispatch {
       if (reports_[printed_]) {
         const FileReport report = std::move(*reports_[printed_]);
         reports_[printed_].reset();
-        Print(report, settings_.interrupts);
+        Print(report, interrupts_);
         ++printed_;
         run.Count(report);
         changed_.notify_all();
@@ -160,8 +184,9 @@ class Dispatch {
     return run;
   }
 
-  const FileRunSettings& settings_;
   const std::vector<std::string>& files_;
+  const FileRunner& run_file_;
+  Interrupts& interrupts_;
   std::vector<FileKey> keys_;
   std::vector<std::optional<FileReport>> reports_;
   std::vector<std::size_t> running_;
@@ -169,6 +194,7 @@ class Dispatch {
   std::size_t printed_ = 0;
   const std::size_t workers_;
   std::size_t finished_workers_ = 0;
+  std::stop_source stop_;
   std::mutex mutex_;
   std::condition_variable changed_;
 };
@@ -186,7 +212,14 @@ BatchRun RunBatch(const Arguments& arguments, const std::string& pass, Terminal*
   if (one_by_one) {
     return RunOneByOne(settings, arguments.files);
   }
-  return Dispatch(settings, arguments.files, std::min(kWorkers, arguments.files.size())).Run();
+  const FileRunner run_file = [&](const std::string& file) { return RunOnFile(settings, file); };
+  return RunAtOnce(arguments.files, run_file, std::min(kWorkers, arguments.files.size()),
+                   interrupts);
+}
+
+BatchRun RunAtOnce(const std::vector<std::string>& files, const FileRunner& run_file,
+                   std::size_t workers, Interrupts& interrupts) {
+  return Dispatch(files, run_file, interrupts, workers).Run();
 }
 
 }  // namespace kestrune::cli

@@ -81,18 +81,25 @@ std::string DoneText(Command command, const Outcome& outcome, const std::string&
   return text;
 }
 
+// The file's error line, on standard error.
+FileReport FailureLine(const std::string& file, const FailureReport& failure) {
+  // The report's text may hold the path as well: the whole line is escaped.
+  return {false,
+          {},
+          EscapedName(file + ": " + std::string(texts::Error) + failure.text) + "\n",
+          failure.may_be_damaged};
+}
+
 }  // namespace
 
 FileReport Guarded(const std::string& file, const std::function<FileReport()>& body) {
   try {
     return body();
   } catch (const std::exception& error) {  // the one place the terminal meets failures
-    const FailureReport failure = ReportFailure(error);
-    // The report's text may hold the path as well: the whole line is escaped.
-    return {false,
-            {},
-            EscapedName(file + ": " + std::string(texts::Error) + failure.text) + "\n",
-            failure.may_be_damaged};
+    return FailureLine(file, ReportFailure(error));
+  } catch (...) {
+    // Of no kind the program knows: told as an unexpected failure, which is what it is.
+    return FailureLine(file, ReportFailure(std::exception()));
   }
 }
 

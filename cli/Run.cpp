@@ -4,11 +4,13 @@
 
 #include "Arguments.h"
 #include "Batch.h"
+#include "FailureReport.h"
 #include "Help.h"
 #include "LineFromDescriptor.h"
 #include "Outcome.h"
 #include "Output.h"
 #include "PassNumber.h"
+#include "ReadableDescriptor.h"
 #include "Status.h"
 #include "Texts.h"
 
@@ -133,6 +135,13 @@ int ExitStatus(const BatchRun& run, const Arguments& arguments, Interrupts& inte
 }
 
 int RunCommand(const Arguments& arguments) {
+  // Asked before the interrupts' signalfd and the terminal are opened, either of which could
+  // take a number that is not open and give the "pass" from there.
+  if (arguments.pass_fd && !OpenForReading(*arguments.pass_fd)) {
+    return Fail(std::string(texts::Descriptor) + std::to_string(*arguments.pass_fd) +
+                    std::string(texts::NotOpenForReading),
+                kUsage);
+  }
   Interrupts interrupts;
   const std::unique_ptr<Terminal> terminal = Terminal::Open();
   const PassRead read = ReadPass(arguments, terminal.get(), interrupts);
@@ -152,9 +161,7 @@ int RunChecksums(const Arguments& arguments) {
   return ExitStatus(RunBatch(arguments, {}, nullptr, interrupts), arguments, interrupts);
 }
 
-}  // namespace
-
-int Run(const std::vector<std::string>& words) {
+int RunWords(const std::vector<std::string>& words) {
   const auto parsed = ParseArguments(words);
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
     WriteErr(std::string(texts::Program) + ": " + error->text + "\n" + UsageText());
@@ -173,6 +180,21 @@ int Run(const std::vector<std::string>& words) {
     return run.all_read ? kAllDone : kNotAllDone;
   }
   return arguments.verb == Verb::Checksum ? RunChecksums(arguments) : RunCommand(arguments);
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& words) {
+  try {
+    return RunWords(words);
+  } catch (const std::exception& error) {
+    // What escapes every file's own guard (no thread to be had for the workers, for one) ends
+    // the run, only once the files being changed are finished (RunAtOnce); the files whose
+    // lines were not printed may be done or not, as the files after an interrupt.
+    return Fail(std::string(texts::Error) + ReportFailure(error).text, kNotAllDone);
+  } catch (...) {
+    return Fail(std::string(texts::Error) + ReportFailure(std::exception()).text, kNotAllDone);
+  }
 }
 
 }  // namespace kestrune::cli

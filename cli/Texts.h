@@ -79,6 +79,9 @@ inline constexpr std::string_view PassesDiffer = "the two passes differ; nothing
 inline constexpr std::string_view NoTerminalForPass =
     "no terminal to read the pass from; give it with --pass-fd N";
 inline constexpr std::string_view PassUnreadable = "the pass could not be read";
+// "descriptor 3 is not open for reading"
+inline constexpr std::string_view Descriptor = "descriptor ";
+inline constexpr std::string_view NotOpenForReading = " is not open for reading";
 inline constexpr std::string_view PassTooLong = "the pass is too long; nothing was changed";
 inline constexpr std::string_view PassTooManyDigits =
     "the pass is more than 19 digits; nothing was changed";

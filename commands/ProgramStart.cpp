@@ -4,8 +4,8 @@
 
 namespace kestrune {
 
-void PrepareForCommands() noexcept {
-  PrepareProcessForFileChanges();
+bool PrepareForCommands() noexcept {
+  return PrepareProcessForFileChanges();
 }
 
 }  // namespace kestrune

@@ -1,11 +1,16 @@
 #include "ProcessSetup.h"
 
 #include "FileSystem.h"
+#include "StandardDescriptors.h"
 
 namespace kestrune {
 
-void PrepareProcessForFileChanges() noexcept {
+bool PrepareProcessForFileChanges() noexcept {
+  if (!OpenClosedStandardDescriptors()) {
+    return false;
+  }
   PrepareProcessForChanges();
+  return true;
 }
 
 }  // namespace kestrune

@@ -37,13 +37,26 @@ void SlowChecksumProgress::Run(const std::function<void()>& compute) {
     compute();  // no thread to be had: the checksum runs here, the window waiting, unseen
     return;
   }
+  // What the refresh throws (the view could not be made) must not cross the event loop, which
+  // lets no exception through: it is kept, the checksum stops, and it is thrown here once the
+  // thread has ended.
+  std::exception_ptr refresh_failure;
   try {
     QTimer refresh;
     refresh.setInterval(kRefreshMs);
-    QObject::connect(&refresh, &QTimer::timeout, [this] { Refresh(true); });
+    QObject::connect(&refresh, &QTimer::timeout, [&] {
+      try {
+        Refresh(true);
+      } catch (...) {
+        refresh_failure = std::current_exception();
+        refresh.stop();
+        cancelled_ = true;
+        loop.quit();
+      }
+    });
     refresh.start();
     loop.exec();
-  } catch (...) {  // the view could not be made: the checksum stops, and is waited for
+  } catch (...) {  // no timer to be had: the checksum stops, and is waited for
     cancelled_ = true;
     worker.join();
     throw;
@@ -52,6 +65,9 @@ void SlowChecksumProgress::Run(const std::function<void()>& compute) {
     cancelled_ = true;  // the application is quitting: the checksum stops at its next report
   }
   worker.join();
+  if (refresh_failure) {
+    std::rethrow_exception(refresh_failure);
+  }
   Refresh(false);  // the last report, the end, shown in a view that is up already
   if (failure) {
     std::rethrow_exception(failure);

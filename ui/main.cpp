@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "AppIdentity.h"
@@ -115,7 +116,9 @@ int Answer(const kestrune::CommandLine& command_line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  kestrune::PrepareForCommands();
+  if (!kestrune::PrepareForCommands()) {
+    return EXIT_FAILURE;  // before anything is opened, the window included
+  }
   const QStringList arguments = ProgramArguments(argc, argv);
   if (const int exit_code = Answer(kestrune::ParseBeforeQt(arguments)); exit_code >= 0) {
     return exit_code;

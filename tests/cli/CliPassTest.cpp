@@ -1,4 +1,6 @@
 // The pass from a file or a descriptor, as editors and shells save it.
+#include <sys/wait.h>
+
 #include "CliProcess.h"
 
 namespace kestrune::testing {
@@ -66,6 +68,92 @@ TEST(Cli, ADescriptorWithoutALineBreakEndsTheRunAtOnce) {
   EXPECT_EQ(result.err, "kestrune-cli: the pass is too long; nothing was changed\n");
   EXPECT_EQ(ReadFile(dir.Path("a.bin")), data);
 }
+
+// A descriptor that cannot give the pass, each way a user meets it: where it is started.
+struct UnreadableDescriptorCase {
+  const char* name;
+  int fd;
+  std::function<ProcessResult(const std::vector<std::string>& arguments)> run;
+};
+
+void PrintTo(const UnreadableDescriptorCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class UnreadableDescriptors : public ::testing::TestWithParam<UnreadableDescriptorCase> {};
+
+// Named before the program opens anything of its own, which could take the number (its
+// signalfd, the terminal) and give the "pass" from there, or never: nothing waits, nothing is
+// changed.
+TEST_P(UnreadableDescriptors, AreAUsageErrorThatNamesThem) {
+  TempDir dir;
+  const ByteVector data = PatternBytes(3000, 24);
+  WriteFile(dir.Path("a.bin"), data);
+  const std::string fd = std::to_string(GetParam().fd);
+  const ProcessResult result = GetParam().run({"protect", "--pass-fd", fd, dir.Path("a.bin")});
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(result.err, "kestrune-cli: descriptor " + fd + " is not open for reading\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(ReadFile(dir.Path("a.bin")), data);
+  EXPECT_FALSE(FileExists(dir.Path("a.bin.crc")));
+}
+
+// Through a pipe whose other ends the test holds: a child that waits is killed within 10 s.
+ProcessResult Piped(const std::vector<std::string>& arguments) {
+  return PipedProcess(kCli, arguments).Wait();
+}
+
+// With the pseudo-terminal as the controlling terminal, which the program opens itself, and as
+// standard error: what it says there is its error, line breaks as written.
+ProcessResult OnTerminal(const std::vector<std::string>& arguments) {
+  ProcessOptions options;
+  options.error_on_terminal = true;
+  TerminalProcess cli(kCli, arguments, options);
+  cli.WaitFor("not open for reading\r\n");
+  // Up to 10 s for it to end, left for Wait to collect; a program that reads the terminal
+  // instead would wait for ever.
+  siginfo_t ended{};
+  for (int i = 0; i < 1000 && ended.si_pid != cli.pid(); ++i) {
+    if (::waitid(P_PID, static_cast<id_t>(cli.pid()), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        ended.si_pid != cli.pid()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  cli.Signal(SIGKILL);
+  ProcessResult result = cli.Wait();
+  result.err.clear();
+  const std::string& screen = cli.Screen();
+  for (std::size_t i = 0; i < screen.size(); ++i) {
+    if (!(screen[i] == '\r' && i + 1 < screen.size() && screen[i + 1] == '\n')) {
+      result.err += screen[i];
+    }
+  }
+  return result;
+}
+
+ProcessResult WithWriteOnly3(const std::vector<std::string>& arguments) {
+  TempDir dir;
+  std::vector<std::string> words = {"-c", "exec \"$0\" \"$@\" 3>" + ShellQuoted(dir.Path("out")),
+                                    kCli};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return RunProcess("/bin/sh", words);
+}
+
+ProcessResult WithPathOnly3(const std::vector<std::string>& arguments) {
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  ProcessOptions options;
+  options.in_child = [&folder] { ::dup2(::open(folder.c_str(), O_PATH), 3); };
+  return RunProcess(kCli, arguments, options);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnreadableDescriptors,
+    ::testing::Values(UnreadableDescriptorCase{"NotOpen", 3, Piped},
+                      UnreadableDescriptorCase{"NotOpenWithATerminal", 4, OnTerminal},
+                      UnreadableDescriptorCase{"PipesWriteEnd", 1, Piped},
+                      UnreadableDescriptorCase{"OpenForWritingOnly", 3, WithWriteOnly3},
+                      UnreadableDescriptorCase{"OpenAsAPathOnly", 3, WithPathOnly3}),
+    [](const ::testing::TestParamInfo<UnreadableDescriptorCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace kestrune::testing

@@ -1,18 +1,27 @@
 // The parts of kestrune-cli that need no process: the command line, the shown names, the pass
 // line and the progress line's sizes, each against a table of cases.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "Arguments.h"
+#include "Batch.h"
 #include "EscapedName.h"
 #include "Help.h"
 #include "LineFromDescriptor.h"
 #include "Options.h"
 #include "ProgressLine.h"
+#include "ReadableDescriptor.h"
 
 namespace kestrune::cli {
 namespace {
@@ -419,6 +428,65 @@ TEST(Progress, TheLineNeverTakesTheTerminalsLastColumn) {
   }
   EXPECT_EQ(FittedProgressText(name, 1503238553, 2040109465, 50),
             "folder...s.jpg: checksum 73% (1.4 GiB of 1.9 GiB)");
+}
+
+// --- The pass's descriptor --------------------------------------------------------------------
+
+// A number the process never opened cannot give the pass; a pipe's read end can. Its write end
+// cannot either where the system tells a descriptor's access (not on Windows, where reading it
+// fails at once).
+TEST(PassDescriptor, OnlyADescriptorOpenForReadingCanGiveThePass) {
+  EXPECT_FALSE(OpenForReading(250));
+  int ends[2] = {-1, -1};
+#ifdef _WIN32
+  ASSERT_EQ(::_pipe(ends, 64, _O_BINARY), 0);
+#else
+  ASSERT_EQ(::pipe(ends), 0);
+  EXPECT_FALSE(OpenForReading(ends[1]));
+#endif
+  EXPECT_TRUE(OpenForReading(ends[0]));
+  for (const int fd : ends) {
+    ::close(fd);
+  }
+  EXPECT_FALSE(OpenForReading(ends[0]));
+}
+
+// --- Several files at once --------------------------------------------------------------------
+
+// A file whose run throws, of a kind no guard knows, while another file is between two of its
+// writes: that one finishes, the file that threw gets its error line, the files after it run,
+// and the lines come in the order given.
+TEST(Batch, AFileWhoseRunThrowsEndsThatFileAlone) {
+  const std::vector<std::string> files = {"a", "b", "c", "d", "e", "f"};
+  std::atomic<bool> b_begun{false};
+  std::atomic<bool> c_thrown{false};
+  std::atomic<int> finished{0};
+  const FileRunner run_file = [&](const std::string& file) -> FileReport {
+    if (file == "b") {
+      b_begun = true;
+      b_begun.notify_all();
+      c_thrown.wait(false);  // between the change's first write and its second
+    }
+    if (file == "c") {
+      b_begun.wait(false);
+      c_thrown = true;
+      c_thrown.notify_all();
+      throw 42;
+    }
+    ++finished;
+    return {true, file + ": protected\n", {}};
+  };
+  Interrupts interrupts;
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  const BatchRun run = RunAtOnce(files, run_file, 4, interrupts);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(run.done, 5u);
+  EXPECT_FALSE(run.any_damaged);
+  EXPECT_EQ(finished, 5);
+  EXPECT_EQ(out, "a: protected\nb: protected\nd: protected\ne: protected\nf: protected\n");
+  EXPECT_EQ(err, "c: error: An unexpected failure ended the command.\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -655,6 +656,24 @@ class ChecksumProgressTest : public QObject {
                                     QStringLiteral("encrypt done,good luck today")}));
     QCOMPARE(window_->dialogs.messages, messages);
     QCOMPARE(window_->form.windowTitle(), QStringLiteral("encrypt ok"));
+    QVERIFY(!FileExists(file + ".crc"));
+    QCOMPARE(Ending(file, 7), std::string("protect"));
+    QCOMPARE(std::filesystem::file_size(FsPath(file)), std::uintmax_t(kSlowFileSize + 7));
+  }
+
+  // The progress view cannot be made: what that throws does not cross the event loop (Qt lets
+  // no exception through it and warns of one), the checksum stops, its thread is waited for,
+  // and only then is the failure reported. The file stays protected, without a checksum file.
+  void aProgressViewThatCannotBeMadeIsReportedOnceTheChecksumHasStopped() {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("exception")));
+    window_->dialogs.progress_throws = true;
+    const std::string file = FilePath();
+    MakeBigFile(file, kSlowFileSize);
+    FillIn(window_->form, file, true);
+    SlowDown(window_->dir);
+    window_->Click("Button2");
+    EndSlowReads();
+    QCOMPARE(window_->dialogs.error_reports, QStringList{QStringLiteral("Out of memory.")});
     QVERIFY(!FileExists(file + ".crc"));
     QCOMPARE(Ending(file, 7), std::string("protect"));
     QCOMPARE(std::filesystem::file_size(FsPath(file)), std::uintmax_t(kSlowFileSize + 7));

@@ -7,6 +7,7 @@
 #include <QQueue>
 #include <QStringList>
 #include <memory>
+#include <new>
 
 #include "Dialogs.h"
 
@@ -45,6 +46,7 @@ class ScriptedDialogs final : public Dialogs {
   int file_dialogs = 0;
   QList<std::shared_ptr<ScriptedProgress>> progress;  // each view in turn
   bool progress_cancels = false;  // every view answers Cancel at its first Advance
+  bool progress_throws = false;   // no view can be made: std::bad_alloc instead
   // When set, it shows the progress views: a real dialog among scripted answers.
   Dialogs* real_progress = nullptr;
   // When set, it shows the messages too, which are still recorded.
@@ -69,6 +71,9 @@ class ScriptedDialogs final : public Dialogs {
                                                              const QString& file_name) override {
     if (real_progress != nullptr) {
       return real_progress->ShowChecksumProgress(parent, file_name);
+    }
+    if (progress_throws) {
+      throw std::bad_alloc();
     }
     QElapsedTimer now;
     now.start();
