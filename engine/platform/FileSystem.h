@@ -62,6 +62,10 @@ enum class OpenMode {
   // Reading and writing, other programs may read and write meanwhile; fails while another
   // program holds the file exclusively.
   SharedReadWrite,
+  // Reading only, other programs may read and write meanwhile; fails, as SharedReadWrite does,
+  // while another program holds the file exclusively, but not for want of write permission (a
+  // file of mode 0444, a read-only mount).
+  SharedRead,
   // Reading only, other programs may read meanwhile.
   Read,
 };

@@ -74,7 +74,7 @@ FileId IdOf(const struct stat& info) noexcept {
 }
 
 int OpenFlags(OpenMode mode) noexcept {
-  return mode == OpenMode::Read ? O_RDONLY : O_RDWR;
+  return mode == OpenMode::Read || mode == OpenMode::SharedRead ? O_RDONLY : O_RDWR;
 }
 
 // O_NONBLOCK kept the open from waiting on a FIFO, a device or a lease; reads and writes
