@@ -212,8 +212,15 @@ std::error_code NativeFile::Close() noexcept {
   return closed ? std::error_code() : LastError();
 }
 
-// FlushFileBuffers has written the cache through; Windows offers no way to drop it.
-void NativeFile::DropCachedRange(std::int64_t, std::int64_t) const noexcept {}
+// On Windows the read-back after Sync comes from the system's file cache, which
+// FlushFileBuffers has written through to the disk, not from the disk itself: Windows offers no
+// call that drops a file's cached range, and a second handle that bypasses the cache
+// (FILE_FLAG_NO_BUFFERING) cannot be opened while share mode 0 holds the file. A device that
+// acknowledges a write and loses it is therefore not seen there.
+std::error_code NativeFile::ReadFromDiskAt(std::int64_t offset, void* buffer, std::size_t count,
+                                           std::size_t& done) const noexcept {
+  return ReadAt(offset, buffer, count, done);
+}
 
 // Windows takes the hint only at open (FILE_FLAG_SEQUENTIAL_SCAN), and reads ahead anyway.
 void NativeFile::AdviseSequentialReading() const noexcept {}
