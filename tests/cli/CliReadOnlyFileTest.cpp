@@ -1,9 +1,10 @@
-// `status` and `checksum` on a protected file that the user may only read (mode 0444), run as
-// nobody. The program is copied into the test's own folder, which nobody can reach wherever
-// the checkout is.
+// `status` and `checksum` on a protected file that the user may only read: of mode 0444, run
+// as nobody (the program is copied into the test's own folder, which nobody can reach wherever
+// the checkout is), and on a file system mounted read-only, where root may not write either.
 #include <zlib.h>
 
 #include "CliProcess.h"
+#include "LoopDevice.h"
 
 namespace kestrune::testing {
 namespace {
@@ -75,6 +76,23 @@ TEST_F(CliReadOnlyFile, ChecksumIsRecorded) {
   EXPECT_EQ(checksum.err, "");
   EXPECT_EQ(ReadText(path_ + ".crc"), CrcText() + "\r\n");
   EXPECT_EQ(ReadFile(path_), protected_);
+}
+
+TEST(CliReadOnlyMount, StatusComparesWithTheChecksumFile) {
+  TempDir dir;
+  const LoopMount disk(dir, "");
+  if (!disk.Mounted()) {
+    GTEST_SKIP() << "needs root, mkfs.ext4 and a loop device";
+  }
+  const std::string path = disk.Path("data.bin");
+  WriteFile(path, PatternBytes(5000));
+  ASSERT_EQ(Cli({"protect", "--checksum", "--pass-fd", "0", path}, "41\n").exit_code, 0);
+  ASSERT_TRUE(disk.RemountReadOnly());
+
+  const ProcessResult status = Cli({"status", path});
+  EXPECT_EQ(status.exit_code, 0) << status.err;
+  EXPECT_EQ(status.out, path + ": protected, checksum matches\n");
+  EXPECT_EQ(status.err, "");
 }
 
 }  // namespace

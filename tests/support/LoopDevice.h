@@ -41,6 +41,10 @@ class LoopMount {
   LoopMount& operator=(const LoopMount&) = delete;
 
   bool Mounted() const { return mounted_; }
+  // Whether the file system could be mounted again for reading only.
+  bool RemountReadOnly() const {
+    return std::system(("mount -o remount,ro " + mount_point_ + " >/dev/null 2>&1").c_str()) == 0;
+  }
   std::string Path(const std::string& name) const { return mount_point_ + "/" + name; }
   const std::string& Image() const { return image_; }
 
