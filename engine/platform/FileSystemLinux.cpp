@@ -99,7 +99,8 @@ int LockFor(OpenMode mode, int fd) noexcept {
 // The alignment that O_DIRECT needs of this file's offsets, lengths and buffers, as the file
 // system tells it; 0 when it says that the file cannot be read so (ext4 with data=journal, an
 // encrypted file), where O_DIRECT would quietly read the cache. Where it tells nothing, 4096,
-// a multiple of the logical block of every disk of today.
+// a multiple of the logical block of every disk of today. A file system that serves O_DIRECT
+// from its cache without telling so (btrfs for a compressed extent) is not caught here.
 std::size_t DirectAlignment(int fd) noexcept {
   struct statx info {};
   if (::statx(fd, "", AT_EMPTY_PATH, STATX_DIOALIGN, &info) != 0 ||
