@@ -153,7 +153,7 @@ FileCrcStatus ComputeFileCrc32(const std::string& path, std::uint32_t& result,
                                const ProgressCallback& progress) {
   try {
     std::error_code error;
-    const NativeFile file = NativeFile::Open(path, OpenMode::SharedReadWrite, error);
+    const NativeFile file = NativeFile::Open(path, OpenMode::SharedRead, error);
     std::int64_t size = 0;
     if (error || file.Size(size)) {
       return FileCrcStatus::Failed;

@@ -31,9 +31,10 @@ inline constexpr std::int64_t CrcMaxFileSize = std::int64_t{1} << 31;
 enum class FileCrcStatus { Done, Failed, TooLarge, Cancelled };
 
 // The CRC-32 of the whole file, into `result` only when Done. TooLarge when the file is 2 GiB
-// or larger. Failed when it cannot be opened for reading and writing, is not a regular file,
-// is locked by another process, cannot be read whole, or when `progress` throws. Cancelled when
-// `progress` returns false; it is called on this thread, never on the helper's. Never throws.
+// or larger. Failed when it cannot be opened for reading (write permission is not needed), is
+// not a regular file, is locked by another process, cannot be read whole, or when `progress`
+// throws. Cancelled when `progress` returns false; it is called on this thread, never on the
+// helper's. Never throws.
 FileCrcStatus ComputeFileCrc32(const std::string& path, std::uint32_t& result,
                                const ProgressCallback& progress);
 

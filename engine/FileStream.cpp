@@ -41,7 +41,8 @@ FileStream FileStream::OpenExclusive(const std::string& path) {
 
 std::size_t FileStream::Read(void* buffer, std::size_t count) {
   std::size_t done = 0;
-  last_error_ = file_->ReadAt(position_, buffer, count, done);
+  last_error_ = synced_ ? file_->ReadFromDiskAt(position_, buffer, count, done)
+                        : file_->ReadAt(position_, buffer, count, done);
   position_ += static_cast<std::int64_t>(done);
   return done;
 }
@@ -49,9 +50,6 @@ std::size_t FileStream::Read(void* buffer, std::size_t count) {
 std::size_t FileStream::Write(const void* buffer, std::size_t count) {
   std::size_t done = 0;
   last_error_ = file_->WriteAt(position_, buffer, count, done);
-  if (done > 0) {
-    unsynced_.emplace_back(position_, static_cast<std::int64_t>(done));
-  }
   position_ += static_cast<std::int64_t>(done);
   size_ = std::max(size_, position_);
   return done;
@@ -68,10 +66,7 @@ void FileStream::Sync() {
   if (const std::error_code error = file_->Sync()) {
     throw StreamWriteError(error);
   }
-  for (const auto& [offset, length] : unsynced_) {
-    file_->DropCachedRange(offset, length);
-  }
-  unsynced_.clear();
+  synced_ = true;
 }
 
 std::int64_t FileStream::SizeOnDisk() {

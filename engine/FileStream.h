@@ -3,8 +3,6 @@
 
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "FileIdentity.h"
 #include "Stream.h"
@@ -35,8 +33,8 @@ class FileStream final : public Stream {
   std::size_t Write(const void* buffer, std::size_t count) override;
   std::error_code LastError() const override { return last_error_; }
   void Truncate(std::int64_t size) override;
-  // The synced ranges are then dropped from the system's cache, so that what is read back
-  // afterwards is what the disk holds.
+  // From the first Sync on, every Read comes from the disk, not from the system's cache (see
+  // NativeFile::ReadFromDiskAt), so that what is read back is what the disk holds.
   void Sync() override;
   bool UnchangedByOthers() override;
   std::int64_t SizeOnDisk() override;
@@ -59,7 +57,7 @@ class FileStream final : public Stream {
   FileIdentity id_;
   std::int64_t position_ = 0;
   std::error_code last_error_;
-  std::vector<std::pair<std::int64_t, std::int64_t>> unsynced_;  // offset and length
+  bool synced_ = false;  // whether a Sync has succeeded: reads then come from the disk
 };
 
 }  // namespace kestrune

@@ -28,8 +28,8 @@ class Stream {
   // Why the last Read or Write moved fewer bytes than asked; nothing at the end of the file.
   virtual std::error_code LastError() const = 0;
   virtual void Truncate(std::int64_t size) = 0;
-  // Returns once everything written has reached the disk; on Linux reads of it after come from
-  // there (its pages are dropped from the cache), on Windows from the cache written through.
+  // Returns once everything written has reached the disk; on Linux reads after it come from
+  // there (past the system's cache), on Windows from the cache written through.
   virtual void Sync() = 0;
 
   // Whether, as far as the system can tell, only this stream has used the file since it was

@@ -62,6 +62,10 @@ enum class OpenMode {
   // Reading and writing, other programs may read and write meanwhile; fails while another
   // program holds the file exclusively.
   SharedReadWrite,
+  // Reading only, other programs may read and write meanwhile; fails, as SharedReadWrite does,
+  // while another program holds the file exclusively, but not for want of write permission (a
+  // file of mode 0444, a read-only mount).
+  SharedRead,
   // Reading only, other programs may read meanwhile.
   Read,
 };
@@ -110,9 +114,13 @@ class NativeFile {
   std::error_code Truncate(std::int64_t size) noexcept;
   // Returns once everything written has reached the disk.
   std::error_code Sync() noexcept;
-  // Tells the system to forget the cached bytes of the range, so that the next read of it
-  // comes from the disk. Only for bytes already synced; only a hint.
-  void DropCachedRange(std::int64_t offset, std::int64_t count) const noexcept;
+  // ReadAt, but from the disk rather than from the system's cache, for checking what a Sync
+  // put there; only for bytes already synced. On Linux through O_DIRECT on this descriptor
+  // (reads of the blocks that hold the range, into a buffer of the alignment it needs), or,
+  // where the file system refuses that, after every cached page of the file is dropped. On
+  // Windows it is ReadAt, which reads the cache that Sync wrote through.
+  std::error_code ReadFromDiskAt(std::int64_t offset, void* buffer, std::size_t count,
+                                 std::size_t& done) const noexcept;
   // Tells the system that the file will be read once from start to end, so that it reads
   // ahead further. Only a hint: nothing fails without it.
   void AdviseSequentialReading() const noexcept;

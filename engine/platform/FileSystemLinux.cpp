@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 #include "FileErrors.h"
@@ -74,7 +78,7 @@ FileId IdOf(const struct stat& info) noexcept {
 }
 
 int OpenFlags(OpenMode mode) noexcept {
-  return mode == OpenMode::Read ? O_RDONLY : O_RDWR;
+  return mode == OpenMode::Read || mode == OpenMode::SharedRead ? O_RDONLY : O_RDWR;
 }
 
 // O_NONBLOCK kept the open from waiting on a FIFO, a device or a lease; reads and writes
@@ -90,6 +94,84 @@ int LockFor(OpenMode mode, int fd) noexcept {
   }
   const int operation = (mode == OpenMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
   return RetryOnInterrupt([&] { return ::flock(fd, operation); }) == 0 ? 0 : errno;
+}
+
+// The alignment that O_DIRECT needs of this file's offsets, lengths and buffers, as the file
+// system tells it; 0 when it says that the file cannot be read so (ext4 with data=journal, an
+// encrypted file), where O_DIRECT would quietly read the cache. Where it tells nothing, 4096,
+// a multiple of the logical block of every disk of today. A file system that serves O_DIRECT
+// from its cache without telling so (btrfs for a compressed extent) is not caught here.
+std::size_t DirectAlignment(int fd) noexcept {
+  struct statx info {};
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_DIOALIGN, &info) != 0 ||
+      (info.stx_mask & STATX_DIOALIGN) == 0) {
+    return 4096;
+  }
+  return std::max(info.stx_dio_mem_align, info.stx_dio_offset_align);
+}
+
+// Reads whole aligned blocks until the end of the file or `last`, into `blocks`, from `first`;
+// `got` tells how many bytes moved.
+std::error_code PreadBlocks(int fd, std::int64_t first, std::int64_t last, char* blocks,
+                            std::size_t alignment, std::size_t& got) noexcept {
+  got = 0;
+  while (first + static_cast<std::int64_t>(got) < last) {
+    const auto left = static_cast<std::size_t>(last - first) - got;
+    const ssize_t n = RetryOnInterrupt([&] {
+      return ::pread(fd, blocks + got, left, static_cast<off_t>(first) + static_cast<off_t>(got));
+    });
+    if (n < 0) {
+      return LastError();
+    }
+    got += static_cast<std::size_t>(n);
+    if (n == 0 || got % alignment != 0) {
+      break;  // the end of the file
+    }
+  }
+  return {};
+}
+
+// Reads [offset, offset + count) past the cache: O_DIRECT is set on the descriptor for the
+// read and cleared after, for a second descriptor on the file would break this process's own
+// write lease. EINVAL when the file system refuses it or the alignment does not suit it.
+//
+// This rather than dropping the range's pages after the sync (POSIX_FADV_DONTNEED): the kernel
+// drops only folios that lie wholly inside the range, and a large folio that holds the head
+// block also holds pages around it, so the 1024-byte blocks and the 7-byte trailer stayed
+// cached, and were "read back" from memory over a disk that may hold something else.
+std::error_code ReadDirect(int fd, std::int64_t offset, void* buffer, std::size_t count,
+                           std::size_t& done) noexcept {
+  if (count == 0) {
+    return {};
+  }
+  const std::size_t alignment = DirectAlignment(fd);
+  if (alignment == 0) {
+    return std::make_error_code(std::errc::invalid_argument);
+  }
+  const auto unit = static_cast<std::int64_t>(alignment);
+  const std::int64_t first = offset / unit * unit;
+  const std::int64_t last = (offset + static_cast<std::int64_t>(count) + unit - 1) / unit * unit;
+  const std::unique_ptr<char, decltype(&std::free)> blocks(
+      static_cast<char*>(std::aligned_alloc(alignment, static_cast<std::size_t>(last - first))),
+      &std::free);
+  if (!blocks) {
+    return std::make_error_code(std::errc::not_enough_memory);
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0) {
+    return LastError();
+  }
+  std::size_t got = 0;
+  const std::error_code error = PreadBlocks(fd, first, last, blocks.get(), alignment, got);
+  const std::error_code restored =
+      ::fcntl(fd, F_SETFL, flags) == 0 ? std::error_code() : LastError();
+  if (error || restored) {
+    return error ? error : restored;
+  }
+  const auto skipped = static_cast<std::size_t>(offset - first);
+  done = got > skipped ? std::min(count, got - skipped) : 0;
+  std::memcpy(buffer, blocks.get() + skipped, done);
+  return {};
 }
 
 }  // namespace
@@ -254,9 +336,18 @@ std::error_code NativeFile::Sync() noexcept {
   return ::fsync(handle_) == 0 ? std::error_code() : LastError();
 }
 
-void NativeFile::DropCachedRange(std::int64_t offset, std::int64_t count) const noexcept {
-  ::posix_fadvise(handle_, static_cast<off_t>(offset), static_cast<off_t>(count),
-                  POSIX_FADV_DONTNEED);
+std::error_code NativeFile::ReadFromDiskAt(std::int64_t offset, void* buffer, std::size_t count,
+                                           std::size_t& done) const noexcept {
+  done = 0;
+  const std::error_code error = ReadDirect(handle_, offset, buffer, count, done);
+  if (error != std::errc::invalid_argument) {
+    return error;
+  }
+  // Refused: the file system has no O_DIRECT, or wants another alignment. Dropping the pages
+  // of the range alone would not do: the kernel keeps every folio that reaches beyond it, and
+  // a large folio holds many pages.
+  ::posix_fadvise(handle_, 0, 0, POSIX_FADV_DONTNEED);
+  return ReadAt(offset, buffer, count, done);
 }
 
 void NativeFile::AdviseSequentialReading() const noexcept {

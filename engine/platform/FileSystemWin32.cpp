@@ -21,11 +21,28 @@ DWORD ShareFor(OpenMode mode) noexcept {
     case OpenMode::Exclusive:
       return 0;
     case OpenMode::SharedReadWrite:
+    case OpenMode::SharedRead:
       return FILE_SHARE_READ | FILE_SHARE_WRITE;
     case OpenMode::Read:
       break;
   }
   return FILE_SHARE_READ;
+}
+
+// SharedRead asks for write access first, which it never uses, so that a handle that keeps
+// writers out (another Kestrune's share mode 0, a program writing the file that shares reading
+// only) keeps it out too, as Linux's lock does; where the user may not write the file (the
+// read-only attribute, an ACL, a read-only volume), reading alone is asked for.
+HANDLE OpenExisting(const std::string& path, OpenMode mode) noexcept {
+  const HANDLE handle = CreateFileAt(path, AccessFor(mode), ShareFor(mode), OPEN_EXISTING, 0);
+  if (handle != INVALID_HANDLE_VALUE || mode != OpenMode::SharedRead) {
+    return handle;
+  }
+  if (const DWORD code = ::GetLastError();
+      code != ERROR_ACCESS_DENIED && code != ERROR_WRITE_PROTECT) {
+    return handle;
+  }
+  return CreateFileAt(path, GENERIC_READ, ShareFor(mode), OPEN_EXISTING, 0);
 }
 
 OVERLAPPED At(std::int64_t offset) noexcept {
@@ -60,7 +77,7 @@ NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
 
 NativeFile NativeFile::Open(const std::string& path, OpenMode mode,
                             std::error_code& error) noexcept {
-  const HANDLE handle = CreateFileAt(path, AccessFor(mode), ShareFor(mode), OPEN_EXISTING, 0);
+  const HANDLE handle = OpenExisting(path, mode);
   if (handle == INVALID_HANDLE_VALUE) {
     error = InUseOrLastError();
     return {};
@@ -195,8 +212,15 @@ std::error_code NativeFile::Close() noexcept {
   return closed ? std::error_code() : LastError();
 }
 
-// FlushFileBuffers has written the cache through; Windows offers no way to drop it.
-void NativeFile::DropCachedRange(std::int64_t, std::int64_t) const noexcept {}
+// On Windows the read-back after Sync comes from the system's file cache, which
+// FlushFileBuffers has written through to the disk, not from the disk itself: Windows offers no
+// call that drops a file's cached range, and a second handle that bypasses the cache
+// (FILE_FLAG_NO_BUFFERING) cannot be opened while share mode 0 holds the file. A device that
+// acknowledges a write and loses it is therefore not seen there.
+std::error_code NativeFile::ReadFromDiskAt(std::int64_t offset, void* buffer, std::size_t count,
+                                           std::size_t& done) const noexcept {
+  return ReadAt(offset, buffer, count, done);
+}
 
 // Windows takes the hint only at open (FILE_FLAG_SEQUENTIAL_SCAN), and reads ahead anyway.
 void NativeFile::AdviseSequentialReading() const noexcept {}

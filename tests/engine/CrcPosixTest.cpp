@@ -36,16 +36,21 @@ TEST(GetFileCrc32, FalseForWhatCannotBeOpenedOrIsNoFile) {
   ExpectNoChecksum("/dev/zero");
 }
 
-// Root opens any file; a child without privileges meets the permission check.
-TEST(GetFileCrc32, FalseForFileWithoutWritePermission) {
+// Reading needs no write permission: a child without root's privileges (which would open any
+// file) checksums a file of mode 0444.
+TEST(GetFileCrc32, TrueForFileWithoutWritePermission) {
   TempDir dir;
   const std::string path = dir.Path("readonly");
-  WriteFile(path, PatternBytes(100));
+  const ByteVector data = PatternBytes(100);
+  WriteFile(path, data);
   ::chmod(path.c_str(), 0444);
   ::chmod(dir.root().c_str(), 0755);
-  EXPECT_EQ(ExitCodeAsNobody([&path] {
+  const auto expected =
+      static_cast<std::uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
+  EXPECT_EQ(ExitCodeAsNobody([&path, expected] {
               std::uint32_t crc = 7;
-              return !GetFileCrc32(path, crc) && crc == 7;
+              return ::access(path.c_str(), W_OK) != 0 && GetFileCrc32(path, crc) &&
+                     crc == expected;
             }),
             0);
 }

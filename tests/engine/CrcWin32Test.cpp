@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 
@@ -29,13 +30,18 @@ TEST(GetFileCrc32OnWindows, FalseForWhatCannotBeOpenedOrIsNoFile) {
   ::CloseHandle(server);
 }
 
-// The checksum is read with a handle that could write, as on Linux.
-TEST(GetFileCrc32OnWindows, FalseForReadOnlyFile) {
+// Reading needs no write permission, as on Linux: the read-only attribute does not keep the
+// checksum out.
+TEST(GetFileCrc32OnWindows, TrueForReadOnlyFile) {
   TempDir dir;
   const std::string path = dir.Path("readonly");
-  WriteFile(path, PatternBytes(100));
+  const ByteVector data = PatternBytes(100);
+  WriteFile(path, data);
   ASSERT_TRUE(::SetFileAttributesW(FsPath(path).c_str(), FILE_ATTRIBUTE_READONLY));
-  ExpectNoChecksum(path);
+  std::uint32_t crc = 0;
+  EXPECT_TRUE(GetFileCrc32(path, crc));
+  EXPECT_EQ(crc, static_cast<std::uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size()))));
+  ::SetFileAttributesW(FsPath(path).c_str(), FILE_ATTRIBUTE_NORMAL);  // for the folder's removal
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // For every write, fsync, close and fstat that a command makes on its files, fail the Nth one,
 // for N = 1, 2, ... until the command no longer meets the fault; once and persistently; during
-// the change, and during the put-back that a failed sync sets going. After each run the message
+// the change, and during the put-back that a failed sync sets going. A device's lies are swept
+// the same way: a write that is acknowledged and lost, and a read-back after a sync that
+// differs from what the file holds. After each run the message
 // says what the disk holds (read back with the file's pages dropped): success only for the
 // wholly changed file, "nothing was written" or "put back" only for the untouched one, and
 // otherwise that the file may be damaged. The checksum file holds its old text, its new text
@@ -57,8 +59,8 @@ struct SweepCase {
 };
 
 std::string Describe(SyscallOp op, FaultMode mode, bool persistent) {
-  const char* ops[] = {"write", "fsync", "close", "fstat"};
-  const char* modes[] = {"ENOSPC", "EIO", "short"};
+  const char* ops[] = {"write", "fsync", "close", "fstat", "read-back"};
+  const char* modes[] = {"ENOSPC", "EIO", "short", "lost", "altered"};
   return std::string(ops[static_cast<int>(op)]) + "/" + modes[static_cast<int>(mode)] +
          (persistent ? "/persistent" : "/once");
 }
@@ -77,7 +79,8 @@ std::vector<SweepCase> AllCases() {
   const Fault failed_sync{SyscallOp::Fsync, FaultMode::IoError, 1, false};
   const Fault failed_write{SyscallOp::Write, FaultMode::IoError, 2, false};
   for (const bool persistent : {false, true}) {
-    for (const FaultMode mode : {FaultMode::NoSpace, FaultMode::IoError, FaultMode::ShortWrite}) {
+    for (const FaultMode mode :
+         {FaultMode::NoSpace, FaultMode::IoError, FaultMode::ShortWrite, FaultMode::Lost}) {
       cases.push_back({SyscallOp::Write, mode, persistent, std::nullopt});
       cases.push_back({SyscallOp::Write, mode, persistent, failed_sync});
     }
@@ -87,6 +90,8 @@ std::vector<SweepCase> AllCases() {
     cases.push_back({SyscallOp::Close, FaultMode::IoError, persistent, std::nullopt});
     cases.push_back({SyscallOp::Fstat, FaultMode::IoError, persistent, std::nullopt});
     cases.push_back({SyscallOp::Fstat, FaultMode::IoError, persistent, failed_sync});
+    cases.push_back({SyscallOp::ReadBack, FaultMode::Altered, persistent, std::nullopt});
+    cases.push_back({SyscallOp::ReadBack, FaultMode::Altered, persistent, failed_sync});
   }
   return cases;
 }
@@ -266,11 +271,16 @@ TEST_P(FaultSweep, TheMessageSaysWhatTheDiskHolds) {
           ++tally.damaged_said_but_intact;
         }
       }
+      // What was read back after the sync was not what the change wrote: no success.
+      EXPECT_FALSE(met && sweep.op == SyscallOp::ReadBack && said.text.empty()) << context;
       const std::string mismatch = Mismatch(before, after, now, said);
       tally.mismatches += mismatch.empty() ? 0 : 1;
       EXPECT_EQ(mismatch, "") << context << ": " << said.text;
+      // The checksum file's own write is not read back: one that the device lost leaves it
+      // empty, which no reader takes for a checksum.
+      const bool lost_checksum_file = sweep.mode == FaultMode::Lost && now.checksum_file == "";
       EXPECT_TRUE(!now.checksum_file || now.checksum_file == before.checksum_file ||
-                  now.checksum_file == after.checksum_file)
+                  now.checksum_file == after.checksum_file || lost_checksum_file)
           << context << ": " << now.checksum_file.value_or("");
       ExpectNoStrayFiles(context);
       if (!met) {

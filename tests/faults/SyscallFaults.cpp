@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <set>
 #include <string>
 
 namespace kestrune::testing {
@@ -22,6 +23,7 @@ struct State {
   bool armed = false;
   std::string folder;
   std::vector<Armed> faults;
+  std::set<int> synced;  // the folder's descriptors that fsync was called on since armed
 };
 
 // The tests run on one thread; no other thread writes files of the folder.
@@ -36,6 +38,7 @@ Function Real(const char* name) {
 }
 
 using WriteFunction = ssize_t (*)(int, const void*, size_t);
+using PreadFunction = ssize_t (*)(int, void*, size_t, off_t);
 using PwriteFunction = ssize_t (*)(int, const void*, size_t, off_t);
 using IntFunction = int (*)(int);
 using FstatFunction = int (*)(int, struct stat*);
@@ -96,6 +99,25 @@ int ErrorOf(FaultMode mode) {
   return mode == FaultMode::IoError ? EIO : ENOSPC;
 }
 
+// What a faulty write returns instead of writing `count` bytes, if it fails: -1 with errno
+// set, a short count, or the whole count when the bytes are lost.
+template <typename Write>
+ssize_t FaultyWrite(const Fault& fault, size_t count, Write real) {
+  switch (fault.mode) {
+    case FaultMode::Lost:
+      return static_cast<ssize_t>(count);
+    case FaultMode::ShortWrite:
+      if (count > 1) {
+        return real(count / 2);
+      }
+      break;
+    default:
+      break;
+  }
+  errno = ErrorOf(fault.mode);
+  return -1;
+}
+
 }  // namespace
 
 void ArmFaults(const FaultPlan& plan) {
@@ -123,11 +145,12 @@ namespace faults = kestrune::testing;
 extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
   static const auto real = faults::Real<faults::WriteFunction>("write");
   if (const auto* fault = faults::FailNow(SyscallOp::Write, fd, faults::Grows(fd, -1, count))) {
-    if (fault->mode == FaultMode::ShortWrite && count > 1) {
-      return real(fd, buffer, count / 2);
+    const ssize_t n =
+        faults::FaultyWrite(*fault, count, [&](size_t part) { return real(fd, buffer, part); });
+    if (fault->mode == FaultMode::Lost) {
+      ::lseek(fd, static_cast<off_t>(count), SEEK_CUR);  // as if written
     }
-    errno = faults::ErrorOf(fault->mode);
-    return -1;
+    return n;
   }
   return real(fd, buffer, count);
 }
@@ -135,11 +158,8 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
 extern "C" ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
   static const auto real = faults::Real<faults::PwriteFunction>("pwrite");
   if (const auto* fault = faults::FailNow(SyscallOp::Write, fd, faults::Grows(fd, offset, count))) {
-    if (fault->mode == FaultMode::ShortWrite && count > 1) {
-      return real(fd, buffer, count / 2, offset);
-    }
-    errno = faults::ErrorOf(fault->mode);
-    return -1;
+    return faults::FaultyWrite(*fault, count,
+                               [&](size_t part) { return real(fd, buffer, part, offset); });
   }
   return real(fd, buffer, count, offset);
 }
@@ -148,8 +168,30 @@ extern "C" ssize_t pwrite64(int fd, const void* buffer, size_t count, off_t offs
   return pwrite(fd, buffer, count, offset);
 }
 
+// Only the read-backs are counted and altered: a read that plans a change is checked by the
+// read before the first write, not by the disk.
+extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+  static const auto real = faults::Real<faults::PreadFunction>("pread");
+  const ssize_t n = real(fd, buffer, count, offset);
+  if (n > 0 && faults::Faults().synced.count(fd) > 0 &&
+      faults::FailNow(SyscallOp::ReadBack, fd) != nullptr) {
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    for (ssize_t i = 0; i < n; ++i) {
+      bytes[i] = static_cast<unsigned char>(~bytes[i]);
+    }
+  }
+  return n;
+}
+
+extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) {
+  return pread(fd, buffer, count, offset);
+}
+
 extern "C" int fsync(int fd) {
   static const auto real = faults::Real<faults::IntFunction>("fsync");
+  if (faults::Faults().armed && faults::InFolder(fd)) {
+    faults::Faults().synced.insert(fd);
+  }
   if (const auto* fault = faults::FailNow(SyscallOp::Fsync, fd)) {
     errno = faults::ErrorOf(fault->mode);
     return -1;
@@ -160,6 +202,7 @@ extern "C" int fsync(int fd) {
 // Linux releases the descriptor even when close reports an error.
 extern "C" int close(int fd) {
   static const auto real = faults::Real<faults::IntFunction>("close");
+  faults::Faults().synced.erase(fd);  // the number may name another file next
   if (const auto* fault = faults::FailNow(SyscallOp::Close, fd)) {
     real(fd);
     errno = faults::ErrorOf(fault->mode);

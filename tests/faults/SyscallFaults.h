@@ -1,6 +1,8 @@
 // Makes the program's own write, pwrite, fsync, close and fstat calls fail, for files inside
-// one folder only, the way a full or failing disk makes them fail. Linked into one test program
-// only: its definitions take the place of the C library's for every call in that program.
+// one folder only, the way a full or failing disk makes them fail; or lie, the way a device
+// lies: a write that says it wrote everything and wrote nothing, and a pread after a sync that
+// returns other bytes than the file holds. Linked into one test program only: its definitions
+// take the place of the C library's for every call in that program.
 #pragma once
 
 #include <string>
@@ -8,12 +10,17 @@
 
 namespace kestrune::testing {
 
-enum class SyscallOp { Write, Fsync, Close, Fstat };
+// ReadBack is a pread on a descriptor that has been synced (fsync called on it, whatever it
+// returned): the read that checks what a sync put on disk.
+enum class SyscallOp { Write, Fsync, Close, Fstat, ReadBack };
 
 enum class FaultMode {
-  NoSpace,    // fails with ENOSPC, nothing written
-  IoError,    // fails with EIO, nothing written
-  ShortWrite  // writes half of what was asked (writes only); a single byte fails with ENOSPC
+  NoSpace,     // fails with ENOSPC, nothing written
+  IoError,     // fails with EIO, nothing written
+  ShortWrite,  // writes half of what was asked (writes only); a single byte fails with ENOSPC
+  Lost,        // writes nothing and returns the whole count, as a device that loses an
+               // acknowledged write (writes only)
+  Altered      // returns what the file holds with every byte inverted (read-backs only)
 };
 
 struct Fault {
