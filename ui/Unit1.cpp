@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "DroppedFiles.h"
 #include "FailureReport.h"
@@ -41,10 +42,12 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint
   return label;
 }
 
+// Enter presses the focused button, as on Windows: a button that is its own default while it
+// has the focus, which also shows it as the one Enter presses.
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
+  button->setAutoDefault(true);
   button->setGeometry(geometry);
   return button;
 }
@@ -166,6 +169,9 @@ void TForm1::ConnectHandlers() {
   OnClick(Button3, [this] { Button3Click(); });
   OnClick(Button4, [this] { Button4Click(); });
   OnClick(Button5, [this] { Button5Click(); });
+  // F1 is the help, as "?" is.
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help, &QShortcut::activated, this, [this] { RunGuarded([this] { Button4Click(); }); });
   // A path copied from a terminal brings its line break along, unseen in the box.
   connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& text) {
     const QString path = WithoutLineBreaksAtEnd(text);

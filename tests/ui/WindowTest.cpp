@@ -15,6 +15,7 @@
 #include "CRC.h"
 #include "ChecksumFile.h"
 #include "FileSystem.h"
+#include "HelpText.h"
 #include "LockHolder.h"
 #include "WindowUnderTest.h"
 
@@ -249,6 +250,66 @@ class WindowTest : public QObject {
       } while (!(widget->focusPolicy() & Qt::TabFocus) || widget->parentWidget() != form_);
     }
     QCOMPARE(order, expected);
+  }
+
+  // Enter, the keypad's too, presses the focused button as Space does, as on Windows.
+  void keysPressTheFocusedButton_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("Enter on ?") << "Button4" << int(Qt::Key_Return) << "help";
+    QTest::newRow("keypad Enter on ?") << "Button4" << int(Qt::Key_Enter) << "help";
+    QTest::newRow("Space on ?") << "Button4" << int(Qt::Key_Space) << "help";
+    QTest::newRow("Enter on browser...") << "Button1" << int(Qt::Key_Return) << "file dialog";
+    QTest::newRow("Enter on Protect!") << "Button2" << int(Qt::Key_Return) << "file dialog";
+    QTest::newRow("Enter on UnProtect!") << "Button3" << int(Qt::Key_Return) << "file dialog";
+    QTest::newRow("Enter on Goto") << "Button5" << int(Qt::Key_Return) << "folder";
+  }
+  void keysPressTheFocusedButton() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QString, outcome);
+    const QString file = Path("a file.bin");
+    WriteFile(file.toStdString(), PatternBytes(10));
+    Find<QLineEdit>("Edit1")->setText(button == QLatin1String("Button5") ? file : QString());
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+    auto* target = form_->findChild<QPushButton*>(button);
+    target->setFocus(Qt::TabFocusReason);
+    QVERIFY(target->hasFocus());
+    QTest::keyClick(target, Qt::Key(key));
+    const QStringList help =
+        outcome == QLatin1String("help") ? QStringList{HelpText()} : QStringList();
+    QCOMPARE(dialogs_->messages, help);
+    QCOMPARE(dialogs_->file_dialogs, outcome == QLatin1String("file dialog") ? 1 : 0);
+    QCOMPARE(window_->folders.opened.size(), outcome == QLatin1String("folder") ? 1 : 0);
+  }
+
+  // F1 opens the help wherever the focus is, and Enter in a box presses no button.
+  void f1OpensTheHelpFromEveryControl_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* name : {"Edit1", "Button1", "Button2", "Edit2", "Button3", "Button4",
+                             "CheckBox1", "ComboBox1", "Button5"}) {
+      QTest::newRow(name) << QString::fromLatin1(name);
+    }
+  }
+  void f1OpensTheHelpFromEveryControl() {
+    QFETCH(QString, control);
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+    auto* widget = form_->findChild<QWidget*>(control);
+    widget->setFocus(Qt::TabFocusReason);
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused == widget || focused->parentWidget() == widget);
+    if (qobject_cast<QPushButton*>(widget) == nullptr) {
+      QTest::keyClick(focused, Qt::Key_Return);
+      QCOMPARE(dialogs_->messages, QStringList());
+      QCOMPARE(dialogs_->file_dialogs, 0);
+    }
+    QTest::keyClick(focused, Qt::Key_F1);
+    QCOMPARE(dialogs_->messages, QStringList{HelpText()});
+    QCOMPARE(dialogs_->file_dialogs, 0);
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Kestrune 1.0"));
   }
 
   void screenReadersHearTheLabels() {
