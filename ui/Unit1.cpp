@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "AccessibleRoles.h"
 #include "DroppedFiles.h"
 #include "FailureReport.h"
 #include "HelpText.h"
@@ -70,6 +72,7 @@ TForm1::TForm1(Dialogs& dialogs, FolderOpener& folder_opener, QWidget* parent)
       folder_opener_(folder_opener),
       checksum_progress_(dialogs, *this) {
   setObjectName(QStringLiteral("Form1"));
+  PresentAs(*this, QAccessible::Window);  // a frame, as every top-level window is
   setWindowTitle(look::ProductCaption);
   setFont(look::ControlFont());
   resize(look::ClientGeometry.size());
@@ -105,7 +108,8 @@ void TForm1::CreateControls() {
       {24, 80});
   Label3->setFont(look::WarningFont());
   ColourWarning();
-  Label3->adjustSize();  // again, for the larger font
+  Label3->adjustSize();                      // again, for the larger font
+  setAccessibleDescription(Label3->text());  // heard whenever the window is read
 
   Edit1 = MakeEdit(this, "Edit1", QStringLiteral("Note:You can drag a file to this!"),
                    {72, 16, 257, 21});
@@ -118,6 +122,7 @@ void TForm1::CreateControls() {
                    {72, 48, 257, 21});
   Edit2->setMaxLength(kPassMaxLength);
   Edit2->setAccessibleName(Label2->text());
+  PresentAsPassField(*Edit2);
   Label2->setBuddy(Edit2);
   Button3 = MakeButton(this, "Button3", QStringLiteral("UnProtect!"), {336, 48, 75, 25});
   Button4 = MakeButton(this, "Button4", QStringLiteral("?"), {0, 96, 75, 25});
@@ -130,6 +135,8 @@ void TForm1::CreateControls() {
   ComboBox1->setEditable(true);
   ComboBox1->setInsertPolicy(QComboBox::NoInsert);  // Enter in its text adds no item
   ComboBox1->setGeometry(272, 104, 145, 21);
+  ComboBox1->setAccessibleName(tr("Checksum"));
+  ComboBox1->lineEdit()->setAccessibleName(ComboBox1->accessibleName());
   Button5 = MakeButton(this, "Button5", QStringLiteral("Goto"), {416, 16, 65, 25});
 
   OpenDialog1 = std::make_unique<FileOpenDialog>(
@@ -238,7 +245,7 @@ void TForm1::wmdropfiles(const QMimeData& data) {
 
 void TForm1::OpenFiles(const QStringList& names) {
   Edit1->clear();
-  setWindowTitle(QString::number(names.size()));
+  ShowCaption(QString::number(names.size()));
   for (const QString& name : names) {
     Edit1->setText(QDir::toNativeSeparators(name));  // as the system writes paths
   }
@@ -325,7 +332,15 @@ void TForm1::ShowChecksum(const std::string& checksum_text) {
   ComboBox1->setEditText(FromChecksumBytes(checksum_text));
 }
 void TForm1::ReportStatus(const std::string& status) {
-  setWindowTitle(QString::fromStdString(status));
+  ShowCaption(QString::fromStdString(status));
+}
+
+// Some outcomes are shown in the caption alone ("encrypt ok", the count of files dropped): a
+// screen reader speaks the active window's new name.
+void TForm1::ShowCaption(const QString& caption) {
+  setWindowTitle(caption);
+  QAccessibleEvent renamed(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&renamed);
 }
 void TForm1::AskForAnotherFile() {
   Button1Click();

@@ -68,6 +68,7 @@ class TForm1 final : public QWidget, public Interaction {
 
  private:
   std::string PathText() const;
+  void ShowCaption(const QString& caption);
   // Runs a command on the boxes' texts and adapts its outcome to them.
   void RunCommand(Command command);
   void CreateControls();

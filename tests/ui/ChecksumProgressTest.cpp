@@ -357,9 +357,11 @@ class ChecksumProgressTest : public QObject {
     qint64 up_ms = -1;
     QList<int> values;
     int bar_maximum = -1;
+    QString bar_name;
     WhenProgressShows(window_->form, [&](ChecksumProgressDialog* dialog) {
       up.start();
       bar_maximum = BarOf(*dialog)->maximum();
+      bar_name = QAccessible::queryAccessibleInterface(BarOf(*dialog))->text(QAccessible::Name);
       QObject::connect(BarOf(*dialog), &QProgressBar::valueChanged, dialog,
                        [&](int value) { values << value; });
       QObject::connect(dialog, &QObject::destroyed, [&] { up_ms = up.elapsed(); });
@@ -375,6 +377,7 @@ class ChecksumProgressTest : public QObject {
           static_cast<long long>(values.size()), qPrintable(shown.join(QLatin1Char(' '))));
     QVERIFY(up_ms > 0);
     QCOMPARE(bar_maximum, 100);
+    QCOMPARE(bar_name, QStringLiteral("Computing the checksum of %1\u2026").arg(kFileName));
     QVERIFY(values.size() >= 2);
     QCOMPARE(values.last(), 100);
     QVERIFY(std::is_sorted(values.begin(), values.end()));

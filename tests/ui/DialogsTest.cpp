@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -285,6 +286,41 @@ class DialogsTest : public QObject {
     QVERIFY(cpu_ms >= 0);
     // A tenth of a core at most, leaving ample room for a machine under load.
     QVERIFY2(cpu_ms < kIdleMs / 10, qPrintable(QString::number(cpu_ms)));
+  }
+
+  // A screen reader meets the error report as an alert with an "Error" icon, as the system's
+  // own error boxes, and the plain message as a dialog.
+  void errorReportIsAnAlert_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("role");
+    QTest::newRow("error report") << "error report" << int(QAccessible::AlertMessage);
+    QTest::newRow("message") << "message" << int(QAccessible::Dialog);
+  }
+  void errorReportIsAnAlert() {
+    QFETCH(QString, kind);
+    QFETCH(int, role);
+    int shown_role = -1;
+    QString name;
+    QStringList icon_names;
+    QString ok_name;
+    WhenModalShows([&](QWidget* box) {
+      QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(box);
+      shown_role = dialog->role();
+      name = dialog->text(QAccessible::Name);
+      for (QLabel* icon : box->findChildren<QLabel*>(QStringLiteral("MessageIcon"))) {
+        icon_names << QAccessible::queryAccessibleInterface(icon)->text(QAccessible::Name);
+      }
+      ok_name = QAccessible::queryAccessibleInterface(
+                    box->findChild<QPushButton*>(QStringLiteral("OkButton")))
+                    ->text(QAccessible::Name);
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    Open(kind, QStringLiteral("Kestrune"), QStringLiteral("Cannot open file \"x\"."));
+    QCOMPARE(shown_role, role);
+    QCOMPARE(name, QStringLiteral("Kestrune"));
+    QCOMPARE(icon_names,
+             kind == QLatin1String("error report") ? QStringList{"Error"} : QStringList());
+    QCOMPARE(ok_name, QStringLiteral("OK"));
   }
 
   // Its text as given, never read as markup; its line breaks kept.

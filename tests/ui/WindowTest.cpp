@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -321,6 +322,47 @@ class WindowTest : public QObject {
     QCOMPARE(name_of(Find<QLineEdit>("Edit1")), QStringLiteral("Filepath"));
     QCOMPARE(name_of(Find<QLineEdit>("Edit2")), QStringLiteral("Pass(1-19)"));
     QCOMPARE(name_of(Find<QPushButton>("Button4")), QStringLiteral("Help"));
+  }
+
+  // What a screen reader is told each part of the window is: the window a frame that names its
+  // warning, every box named, the pass box a password field whose digits are never read out
+  // while it shows them as typed.
+  void everyPartSaysWhatItIs() {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form_);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Kestrune 1.0"));
+    QCOMPARE(window->text(QAccessible::Description),
+             QStringLiteral("Waring!make sure you are has the file copy.this cannot be restored."));
+    QAccessibleInterface* checksum =
+        QAccessible::queryAccessibleInterface(Find<QComboBox>("ComboBox1"));
+    QCOMPARE(checksum->role(), QAccessible::ComboBox);
+    QCOMPARE(checksum->text(QAccessible::Name), QStringLiteral("Checksum"));
+
+    auto* pass_box = Find<QLineEdit>("Edit2");
+    QTest::keyClicks(pass_box, QStringLiteral("4711"));
+    QCOMPARE(pass_box->echoMode(), QLineEdit::Normal);
+    QCOMPARE(pass_box->displayText(), QStringLiteral("4711"));
+    QAccessibleInterface* pass = QAccessible::queryAccessibleInterface(pass_box);
+    QCOMPARE(pass->role(), QAccessible::EditableText);
+    QVERIFY(pass->state().passwordEdit);
+    QVERIFY(pass->state().editable);
+    QVERIFY(pass->state().focusable);
+    QCOMPARE(pass->text(QAccessible::Name), QStringLiteral("Pass(1-19)"));
+    QCOMPARE(pass->text(QAccessible::Value).size(), 4);
+    QVERIFY(pass->textInterface() != nullptr);
+    QCOMPARE(pass->textInterface()->characterCount(), 4);
+    QCOMPARE(pass->textInterface()->cursorPosition(), 4);
+    const QString read = pass->textInterface()->text(0, 4);
+    QCOMPARE(read.size(), 4);
+    for (const QString& heard : {pass->text(QAccessible::Value), read}) {
+      QVERIFY2(!heard.contains(QRegularExpression(QStringLiteral("[0-9]"))), qPrintable(heard));
+    }
+    // The path box is read as it is.
+    auto* path_box = Find<QLineEdit>("Edit1");
+    path_box->setText(QStringLiteral("/tmp/4711"));
+    QAccessibleInterface* path = QAccessible::queryAccessibleInterface(path_box);
+    QVERIFY(!path->state().passwordEdit);
+    QCOMPARE(path->text(QAccessible::Value), QStringLiteral("/tmp/4711"));
   }
 
   void passBoxRefusesTwentiethCharacter() {
