@@ -11,6 +11,7 @@
 #include "Interaction.h"
 #include "Outcome.h"
 #include "SlowChecksumProgress.h"
+#include "WindowScale.h"
 
 class QCheckBox;
 class QDragEnterEvent;
@@ -65,6 +66,7 @@ class TForm1 final : public QWidget, public Interaction {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // A new palette, the desktop's or the window's own, gets the warning a new shade of red.
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   std::string PathText() const;
@@ -85,6 +87,8 @@ class TForm1 final : public QWidget, public Interaction {
 
   Dialogs& dialogs_;
   FolderOpener& folder_opener_;
+  // The desktop's font, when the window was made, over the font it was designed for.
+  const WindowScale scale_;
   SlowChecksumProgress checksum_progress_;
   // Set while a handler runs, its command, dialogs and checksum included. Input that reaches the
   // window meanwhile, past the modal dialogs (events queued behind a dialog's last one, a drop),
