@@ -1,6 +1,7 @@
 #include "AccessibleRoles.h"
 
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QLineEdit>
 #include <QStyle>
 #include <QVariant>
@@ -11,6 +12,13 @@ namespace {
 // The role a widget is to be presented as, kept on the widget itself.
 constexpr char kRoleProperty[] = "kestruneAccessibleRole";
 constexpr char kPassFieldProperty[] = "kestrunePassField";
+// Set while the pass box handles input that may change its text.
+constexpr char kEditingProperty[] = "kestrunePassFieldEditing";
+
+QString MaskFor(const QLineEdit& box, qsizetype length) {
+  const QChar mask(box.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &box));
+  return QString(length, mask);
+}
 
 // A pass box as a password field: the role and state assistive technology knows one by, and
 // its text as a mask of the same length, so that reading the box never reads out the pass.
@@ -30,9 +38,13 @@ class PassFieldAccessible final : public QAccessibleWidget, public QAccessibleTe
   QString text(QAccessible::Text kind) const override {
     return kind == QAccessible::Value ? Masked() : QAccessibleWidget::text(kind);
   }
+  // No text while the box handles input: Qt tells assistive technology what was typed, the
+  // digits themselves, and its bridge passes such news on only from a box that has text.
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::TextInterface) {
-      return static_cast<QAccessibleTextInterface*>(this);
+      return Box()->property(kEditingProperty).toBool()
+                 ? nullptr
+                 : static_cast<QAccessibleTextInterface*>(this);
     }
     return QAccessibleWidget::interface_cast(type);
   }
@@ -63,10 +75,66 @@ class PassFieldAccessible final : public QAccessibleWidget, public QAccessibleTe
 
  private:
   QLineEdit* Box() const { return static_cast<QLineEdit*>(widget()); }
-  QString Masked() const {
-    const QChar mask(
-        Box()->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, Box()));
-    return QString(Box()->text().size(), mask);
+  QString Masked() const { return MaskFor(*Box(), Box()->text().size()); }
+};
+
+// Lets the pass box handle what may change its text while its text is hidden from assistive
+// technology, then tells what changed as masks: a screen reader speaks a mask for each digit
+// typed, as in any password field.
+class PassFieldEditing final : public QObject {
+ public:
+  explicit PassFieldEditing(QLineEdit& box) : QObject(&box) { box.installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::InputMethod:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::ContextMenu:
+      case QEvent::Drop:
+        break;
+      default:
+        return false;
+    }
+    auto* box = static_cast<QLineEdit*>(watched);
+    const QString before = box->text();
+    box->setProperty(kEditingProperty, true);
+    box->event(event);
+    box->setProperty(kEditingProperty, false);
+    TellChange(*box, before);
+    return true;
+  }
+
+ private:
+  // What lies between the parts the two texts share at their start and at their end was
+  // removed and typed.
+  static void TellChange(QLineEdit& box, const QString& before) {
+    const QString after = box.text();
+    if (after == before || !QAccessible::isActive()) {
+      return;
+    }
+    qsizetype start = 0;
+    while (start < before.size() && start < after.size() && before[start] == after[start]) {
+      ++start;
+    }
+    qsizetype end = 0;
+    while (end < before.size() - start && end < after.size() - start &&
+           before[before.size() - 1 - end] == after[after.size() - 1 - end]) {
+      ++end;
+    }
+    const int position = static_cast<int>(start);
+    if (const qsizetype removed = before.size() - start - end; removed > 0) {
+      QAccessibleTextRemoveEvent event(&box, position, MaskFor(box, removed));
+      QAccessible::updateAccessibility(&event);
+    }
+    if (const qsizetype typed = after.size() - start - end; typed > 0) {
+      QAccessibleTextInsertEvent event(&box, position, MaskFor(box, typed));
+      QAccessible::updateAccessibility(&event);
+    }
+    QAccessibleTextCursorEvent moved(&box, box.cursorPosition());
+    QAccessible::updateAccessibility(&moved);
   }
 };
 
@@ -114,6 +182,7 @@ void PresentAs(QWidget& widget, QAccessible::Role role) {
 
 void PresentAsPassField(QLineEdit& box) {
   Present(box, kPassFieldProperty, true);
+  new PassFieldEditing(box);
 }
 
 }  // namespace kestrune

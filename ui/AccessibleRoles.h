@@ -14,7 +14,8 @@ namespace kestrune {
 void PresentAs(QWidget& widget, QAccessible::Role role);
 
 // The box takes a pass: assistive technology meets a password field and hears a mask for each
-// character typed (the style's password character), while the box shows the digits as typed.
+// character typed or removed (the style's password character), while the box shows the digits
+// as typed. Call it before any other event filter is installed on the box.
 void PresentAsPassField(QLineEdit& box);
 
 }  // namespace kestrune

@@ -17,6 +17,7 @@
 #include <QStyle>
 
 #include "AccessibleRoles.h"
+#include "CaptionNotice.h"
 #include "DroppedFiles.h"
 #include "FailureReport.h"
 #include "HelpText.h"
@@ -149,6 +150,7 @@ void TForm1::CreateControls() {
   ComboBox1->lineEdit()->setAccessibleName(ComboBox1->accessibleName());
   Button5 = MakeButton(this, "Button5", QStringLiteral("Goto"), scale_.Geometry({416, 16, 65, 25}));
 
+  caption_notice_ = std::make_unique<CaptionNotice>(*this);
   OpenDialog1 = std::make_unique<FileOpenDialog>(
       *this, QStringLiteral("Please select file to protect or unprotect"));
 }
@@ -382,6 +384,7 @@ void TForm1::ShowCaption(const QString& caption) {
   setWindowTitle(caption);
   QAccessibleEvent renamed(this, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&renamed);
+  caption_notice_->Tell(caption);
 }
 void TForm1::AskForAnotherFile() {
   Button1Click();

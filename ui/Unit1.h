@@ -25,6 +25,8 @@ class QPushButton;
 
 namespace kestrune {
 
+class CaptionNotice;
+
 class TForm1 final : public QWidget, public Interaction {
   Q_OBJECT
 
@@ -111,6 +113,7 @@ class TForm1 final : public QWidget, public Interaction {
   QComboBox* ComboBox1;  // the checksum box: the checksum, or the checksum file's lines
   QPushButton* Button5;  // "Goto": opens the path's folder in the file browser
   std::unique_ptr<FileOpenDialog> OpenDialog1;  // the file-open dialog, kept for its folder
+  std::unique_ptr<CaptionNotice> caption_notice_;
 };
 
 }  // namespace kestrune

@@ -365,6 +365,32 @@ class WindowTest : public QObject {
     QCOMPARE(path->text(QAccessible::Value), QStringLiteral("/tmp/4711"));
   }
 
+  // An outcome shown in the caption alone reaches a screen reader too: a notification that
+  // shows with the caption's text, once the window is back in its event loop, the last caption
+  // of a handler only.
+  void captionsOutcomeIsToldAsANotification() {
+    auto* notice = form_->findChild<QWidget*>(QStringLiteral("CaptionNotice"));
+    QVERIFY(notice != nullptr);
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(notice);
+    QCOMPARE(told->role(), QAccessible::Notification);
+    QVERIFY(!notice->isVisible());
+    QCOMPARE(notice->focusPolicy(), Qt::NoFocus);
+
+    const QString file = Path("film.bin");
+    WriteFile(file.toStdString(), PatternBytes(3000));
+    form_->OpenFiles({file, file});
+    QTRY_VERIFY(notice->isVisible());
+    QCOMPARE(told->text(QAccessible::Name), QStringLiteral("2"));
+    QVERIFY(!told->state().invisible);
+
+    Find<QLineEdit>("Edit2")->setText(QStringLiteral("4711"));
+    Click("Button2");
+    QCOMPARE(form_->windowTitle(), QStringLiteral("encrypt ok"));
+    QTRY_COMPARE(told->text(QAccessible::Name), QStringLiteral("encrypt ok"));
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->size(), QSize(1, 1));
+  }
+
   void passBoxRefusesTwentiethCharacter() {
     auto* pass = Find<QLineEdit>("Edit2");
     QTest::keyClicks(pass, QStringLiteral("12345678901234567890"));

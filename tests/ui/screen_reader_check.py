@@ -22,7 +22,8 @@ def fail(message):
 
 def listen(event):
     try:
-        heard.append((event.type, event.source.getRoleName(), event.source.name))
+        heard.append((event.type, event.source.getRoleName(), event.source.name,
+                      str(event.any_data)))
     except Exception:  # an object gone by the time it is read
         pass
 
@@ -58,7 +59,8 @@ def text_of(node):
     return node.queryText().getText(0, -1)
 
 
-pyatspi.Registry.registerEventListener(listen, "object:property-change:accessible-name")
+pyatspi.Registry.registerEventListener(listen, "object:property-change:accessible-name",
+                                       "object:text-changed", "object:state-changed:showing")
 program = subprocess.Popen([kestrune, file_path], stdin=subprocess.DEVNULL)
 try:
     app = pump_until(application, 30)
@@ -84,12 +86,23 @@ try:
                                           text_of(pass_box)))
     if any(digit in text_of(pass_box) for digit in "0123456789"):
         fail("the pass box reads out its digits")
+    # What a screen reader speaks as the pass is typed: the text each insertion brings.
+    typed = [e[3] for e in heard if e[0].startswith("object:text-changed:insert")
+             and e[1] == "password text"]
+    print("typed into the pass box, heard: %r" % typed)
+    if len(typed) != 4 or any(digit in "".join(typed) for digit in "0123456789"):
+        fail("typing the pass tells its digits: %r" % typed)
     del heard[:]
     part(frame, "push button", "Protect!").queryAction().doAction(0)
     renamed = lambda: [e for e in heard if e[1] == "frame" and e[2] == "encrypt ok"]
     if not pump_until(renamed, 30):
         fail("the outcome in the caption never reached the bus: %r" % heard)
     print("heard: the window's name is now %r" % renamed()[0][2])
+    shown = lambda: [e for e in heard if e[0] == "object:state-changed:showing"
+                     and e[1] == "notification" and e[2] == "encrypt ok"]
+    if not pump_until(shown, 10):
+        fail("no notification of the caption's outcome: %r" % heard)
+    print("heard: a notification %r" % shown()[0][2])
     message = pump_until(
         lambda: next((w for w in app if w is not None and w.getRoleName() == "dialog"), None), 10)
     if message is None:
