@@ -1,6 +1,5 @@
 #include "Unit1.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -379,11 +378,9 @@ void TForm1::ReportStatus(const std::string& status) {
 }
 
 // Some outcomes are shown in the caption alone ("encrypt ok", the count of files dropped): a
-// screen reader speaks the active window's new name.
+// screen reader is told them too.
 void TForm1::ShowCaption(const QString& caption) {
   setWindowTitle(caption);
-  QAccessibleEvent renamed(this, QAccessible::NameChanged);
-  QAccessible::updateAccessibility(&renamed);
   caption_notice_->Tell(caption);
 }
 void TForm1::AskForAnotherFile() {

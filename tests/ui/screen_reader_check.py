@@ -1,7 +1,7 @@
 """What a screen reader meets in the window, through AT-SPI as Orca reads it.
 
 Starts kestrune on a file, reads the window's parts, types a pass into the pass box, presses
-Protect! and waits for the caption's outcome to reach the bus as the window's new name.
+Protect! and waits for the caption's outcome to reach the bus as a notification.
     screen_reader_check.py KESTRUNE FILE
 """
 import subprocess
@@ -94,15 +94,14 @@ try:
         fail("typing the pass tells its digits: %r" % typed)
     del heard[:]
     part(frame, "push button", "Protect!").queryAction().doAction(0)
-    renamed = lambda: [e for e in heard if e[1] == "frame" and e[2] == "encrypt ok"]
-    if not pump_until(renamed, 30):
-        fail("the outcome in the caption never reached the bus: %r" % heard)
-    print("heard: the window's name is now %r" % renamed()[0][2])
+    # Orca speaks a notification as it shows; Qt 6.4 tells a window's new name without the name.
     shown = lambda: [e for e in heard if e[0] == "object:state-changed:showing"
                      and e[1] == "notification" and e[2] == "encrypt ok"]
-    if not pump_until(shown, 10):
-        fail("no notification of the caption's outcome: %r" % heard)
+    if not pump_until(shown, 30):
+        fail("the outcome in the caption never reached the bus: %r" % heard)
     print("heard: a notification %r" % shown()[0][2])
+    if frame.name != "encrypt ok":
+        fail("the window's name is not its caption: %r" % frame.name)
     message = pump_until(
         lambda: next((w for w in app if w is not None and w.getRoleName() == "dialog"), None), 10)
     if message is None:
