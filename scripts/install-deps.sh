@@ -13,7 +13,7 @@ run_set="build-essential cmake pkg-config qt6-base-dev qt6-wayland libisal-dev x
 fonts-urw-base35"
 all_set="$run_set libgtest-dev libbenchmark-dev zlib1g-dev e2fsprogs util-linux
 xvfb xdotool x11-utils desktop-file-utils appstream lintian clang libclang-rt-14-dev
-weston dbus-daemon git python3"
+weston dbus-daemon git python3 openbox at-spi2-core python3-pyatspi"
 
 case "${1:-all}" in
   run) packages=$run_set ;;

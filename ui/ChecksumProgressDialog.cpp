@@ -16,6 +16,10 @@ namespace kestrune {
 namespace {
 
 constexpr int kPerMille = 1000;
+constexpr int kPercent = 100;
+// Each move of the bar is a value change a screen reader is told of and may speak: at most a
+// few a second, so that it never falls behind what the window shows.
+constexpr qint64 kMinMsBetweenMoves = 250;
 // Wide enough for the bar to move visibly with each step of a few megabytes.
 constexpr int kBarCharacters = 40;
 
@@ -37,8 +41,9 @@ ChecksumProgressDialog::ChecksumProgressDialog(QWidget* parent, const QString& t
   WrapWithin(*label_, ScreenOf(parent)->availableGeometry().width() / 2);
 
   bar_->setObjectName(QStringLiteral("ProgressBar"));
-  bar_->setRange(0, kPerMille);
+  bar_->setRange(0, kPercent);
   bar_->setValue(0);
+  bar_->setAccessibleName(label_->text());
   bar_->setMinimumWidth(kBarCharacters * fontMetrics().averageCharWidth());
 
   cancel_->setObjectName(QStringLiteral("CancelButton"));
@@ -56,7 +61,12 @@ ChecksumProgressDialog::ChecksumProgressDialog(QWidget* parent, const QString& t
 }
 
 bool ChecksumProgressDialog::Advance(int per_mille) {
-  bar_->setValue(qBound(0, per_mille, kPerMille));
+  const int percent = qBound(0, per_mille, kPerMille) * kPercent / kPerMille;
+  const bool due = !last_move_.isValid() || last_move_.elapsed() >= kMinMsBetweenMoves;
+  if (percent != bar_->value() && (due || percent == kPercent)) {
+    bar_->setValue(percent);
+    last_move_.start();
+  }
   return !cancelled_;
 }
 

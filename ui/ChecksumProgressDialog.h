@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include "ChecksumProgressView.h"
 
@@ -20,6 +21,8 @@ class ChecksumProgressDialog final : public QDialog, public ChecksumProgressView
  public:
   ChecksumProgressDialog(QWidget* parent, const QString& title, const QString& file_name);
 
+  // The bar shows whole percents, and moves only when the percent shown changes, a few times
+  // a second at most; the end is shown at once.
   bool Advance(int per_mille) override;
 
  public slots:
@@ -36,6 +39,7 @@ class ChecksumProgressDialog final : public QDialog, public ChecksumProgressView
   QProgressBar* bar_;
   QPushButton* cancel_;
   bool cancelled_ = false;
+  QElapsedTimer last_move_;  // since the bar last moved
 };
 
 }  // namespace kestrune

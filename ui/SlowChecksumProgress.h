@@ -23,8 +23,8 @@ class SlowChecksumProgress {
   // Long enough that a checksum of a file in the cache ends unseen (tens of megabytes take a
   // tenth of a second), short enough that a slow one never looks hung.
   static constexpr qint64 kUnseenMs = 500;
-  // How often the view is brought up to date and asked whether the user cancelled: often
-  // enough for the bar to move smoothly and Cancel to be passed on at once.
+  // How often the view is told how far the checksum got and asked whether the user cancelled:
+  // often enough for Cancel to be passed on at once. The view decides how often it shows it.
   static constexpr int kRefreshMs = 20;
 
   SlowChecksumProgress(Dialogs& dialogs, QWidget& window) : dialogs_(dialogs), window_(window) {}

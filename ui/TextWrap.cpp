@@ -8,23 +8,33 @@
 namespace kestrune {
 namespace {
 
+QTextDocument* DocumentOf(const QLabel& label) {
+  return label.findChild<QTextDocument*>();
+}
+
+bool WrapsAnywhere(const QTextDocument& document) {
+  return document.defaultTextOption().wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+}
+
 // Selectable text is laid out in a QTextDocument of the label's own. QLabel offers no wrap mode
 // of its own but keeps the document's until it lays the text out again, which asking for a
-// height makes it do first.
+// height makes it do first. The option is set only where QLabel has put its own back: setting
+// it lays the text out and paints the label again.
 void Apply(QLabel& label) {
   label.heightForWidth(label.width());
-  auto* document = label.findChild<QTextDocument*>();
-  if (document == nullptr) {
+  QTextDocument* document = DocumentOf(label);
+  if (document == nullptr || WrapsAnywhere(*document)) {
     return;
   }
   QTextOption option = document->defaultTextOption();
-  if (option.wrapMode() != QTextOption::WrapAtWordBoundaryOrAnywhere) {
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document->setDefaultTextOption(option);
-  }
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  document->setDefaultTextOption(option);
 }
 
-// Lets the label handle what makes it lay its text out anew, then wraps long words again.
+// Lets the label handle what makes it lay its text out anew, then wraps long words again. It
+// does nothing on a paint, which only shows the text as it is laid out: asking for a height
+// there lays the text out on every paint and asks for the next one, so that a dialog left
+// open kept a core busy.
 class AnywhereWrap final : public QObject {
  public:
   explicit AnywhereWrap(QLabel& label) : QObject(&label) {
@@ -36,16 +46,16 @@ class AnywhereWrap final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
       case QEvent::Resize:
+      case QEvent::Show:
+      case QEvent::Polish:
       case QEvent::FontChange:
       case QEvent::ApplicationFontChange:
       case QEvent::ContentsRectChange:
       case QEvent::StyleChange:
+      case QEvent::LayoutDirectionChange:
         watched->event(event);
         Apply(*static_cast<QLabel*>(watched));
         return true;
-      case QEvent::Paint:
-        Apply(*static_cast<QLabel*>(watched));
-        return false;
       default:
         return false;
     }

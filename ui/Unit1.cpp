@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -9,18 +10,26 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QStyle>
 
+#include "AccessibleRoles.h"
+#include "CaptionNotice.h"
 #include "DroppedFiles.h"
 #include "FailureReport.h"
 #include "HelpText.h"
 #include "PastedPath.h"
 #include "PathQuery.h"
 #include "ProtectCommand.h"
+#include "ScreenCentre.h"
 #include "UnprotectCommand.h"
 #include "WarningColour.h"
 #include "WindowInputBlock.h"
 #include "WindowLook.h"
 #include "WindowMessages.h"
+#include "WindowScale.h"
 
 namespace kestrune {
 namespace {
@@ -41,10 +50,12 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint
   return label;
 }
 
+// Enter presses the focused button, as on Windows: a button that is its own default while it
+// has the focus, which also shows it as the one Enter presses.
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
+  button->setAutoDefault(true);
   button->setGeometry(geometry);
   return button;
 }
@@ -65,12 +76,14 @@ TForm1::TForm1(Dialogs& dialogs, FolderOpener& folder_opener, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       dialogs_(dialogs),
       folder_opener_(folder_opener),
+      scale_(QApplication::font(), ScreenOf(nullptr)->logicalDotsPerInch()),
       checksum_progress_(dialogs, *this) {
   setObjectName(QStringLiteral("Form1"));
+  PresentAs(*this, QAccessible::Window);  // a frame, as every top-level window is
   setWindowTitle(look::ProductCaption);
-  setFont(look::ControlFont());
-  resize(look::ClientGeometry.size());
-  move(look::ClientGeometry.topLeft());
+  setFont(scale_.Font(look::ControlFont()));
+  resize(scale_.Length(look::ClientGeometry.width()), scale_.Length(look::ClientGeometry.height()));
+  move(look::ClientGeometry.topLeft());  // kept where it was designed, as a form's position is
   CreateControls();
   SetTabOrder();
   ConnectHandlers();
@@ -94,41 +107,49 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::CreateControls() {
-  Label1 = MakeLabel(this, "Label1", QStringLiteral("Filepath"), {16, 24});
-  Label2 = MakeLabel(this, "Label2", QStringLiteral("Pass(1-19)"), {16, 56});
+  Label1 = MakeLabel(this, "Label1", QStringLiteral("Filepath"), scale_.Place({16, 24}));
+  Label2 = MakeLabel(this, "Label2", QStringLiteral("Pass(1-19)"), scale_.Place({16, 56}));
   Label3 = MakeLabel(
       this, "Label3",
       QStringLiteral("Waring!make sure you are has the file copy.this cannot be restored."),
-      {24, 80});
-  Label3->setFont(look::WarningFont());
+      scale_.Place({24, 80}));
+  Label3->setFont(scale_.Font(look::WarningFont()));
   ColourWarning();
-  Label3->adjustSize();  // again, for the larger font
+  Label3->adjustSize();                      // again, for the larger font
+  setAccessibleDescription(Label3->text());  // heard whenever the window is read
 
   Edit1 = MakeEdit(this, "Edit1", QStringLiteral("Note:You can drag a file to this!"),
-                   {72, 16, 257, 21});
+                   scale_.Geometry({72, 16, 257, 21}));
   Edit1->setAccessibleName(Label1->text());
   Label1->setBuddy(Edit1);
-  Button1 = MakeButton(this, "Button1", QStringLiteral("browser..."), {336, 16, 75, 25});
-  Button2 = MakeButton(this, "Button2", QStringLiteral("Protect!"), {416, 48, 73, 25});
+  Button1 =
+      MakeButton(this, "Button1", QStringLiteral("browser..."), scale_.Geometry({336, 16, 75, 25}));
+  Button2 =
+      MakeButton(this, "Button2", QStringLiteral("Protect!"), scale_.Geometry({416, 48, 73, 25}));
   Edit2 = MakeEdit(this, "Edit2",
                    QStringLiteral("maxlength is 19,must be number,only integer 0-9 supports."),
-                   {72, 48, 257, 21});
+                   scale_.Geometry({72, 48, 257, 21}));
   Edit2->setMaxLength(kPassMaxLength);
   Edit2->setAccessibleName(Label2->text());
+  PresentAsPassField(*Edit2);
   Label2->setBuddy(Edit2);
-  Button3 = MakeButton(this, "Button3", QStringLiteral("UnProtect!"), {336, 48, 75, 25});
-  Button4 = MakeButton(this, "Button4", QStringLiteral("?"), {0, 96, 75, 25});
+  Button3 =
+      MakeButton(this, "Button3", QStringLiteral("UnProtect!"), scale_.Geometry({336, 48, 75, 25}));
+  Button4 = MakeButton(this, "Button4", QStringLiteral("?"), scale_.Geometry({0, 96, 75, 25}));
   Button4->setAccessibleName(QStringLiteral("Help"));
   CheckBox1 = new QCheckBox(QStringLiteral("use crcchecking"), this);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-  CheckBox1->setGeometry(80, 104, 137, 17);
+  CheckBox1->setGeometry(scale_.Geometry({80, 104, 137, 17}));
   ComboBox1 = new QComboBox(this);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox1->setEditable(true);
   ComboBox1->setInsertPolicy(QComboBox::NoInsert);  // Enter in its text adds no item
-  ComboBox1->setGeometry(272, 104, 145, 21);
-  Button5 = MakeButton(this, "Button5", QStringLiteral("Goto"), {416, 16, 65, 25});
+  ComboBox1->setGeometry(scale_.Geometry({272, 104, 145, 21}));
+  ComboBox1->setAccessibleName(tr("Checksum"));
+  ComboBox1->lineEdit()->setAccessibleName(ComboBox1->accessibleName());
+  Button5 = MakeButton(this, "Button5", QStringLiteral("Goto"), scale_.Geometry({416, 16, 65, 25}));
 
+  caption_notice_ = std::make_unique<CaptionNotice>(*this);
   OpenDialog1 = std::make_unique<FileOpenDialog>(
       *this, QStringLiteral("Please select file to protect or unprotect"));
 }
@@ -166,6 +187,9 @@ void TForm1::ConnectHandlers() {
   OnClick(Button3, [this] { Button3Click(); });
   OnClick(Button4, [this] { Button4Click(); });
   OnClick(Button5, [this] { Button5Click(); });
+  // F1 is the help, as "?" is.
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help, &QShortcut::activated, this, [this] { RunGuarded([this] { Button4Click(); }); });
   // A path copied from a terminal brings its line break along, unseen in the box.
   connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& text) {
     const QString path = WithoutLineBreaksAtEnd(text);
@@ -182,6 +206,37 @@ void TForm1::ColourWarning() {
   if (warning.color(QPalette::WindowText) != red) {
     warning.setColor(QPalette::WindowText, red);
     Label3->setPalette(warning);  // the label's own change, which the window does not hear
+  }
+}
+
+namespace {
+
+// The size of the window with the frame the window manager puts around it. The frame is known
+// once the window has been shown; before, it is taken to be as wide as Qt's own window frames.
+QSize FramedSize(const QWidget& window) {
+  const QSize framed = window.frameGeometry().size();
+  if (framed != window.size()) {
+    return framed;
+  }
+  const QStyle* style = window.style();
+  const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+  const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+  return window.size() + QSize(2 * border, title + 2 * border);
+}
+
+}  // namespace
+
+// A window larger than designed, or a small screen, would reach past the screen's edge: the
+// window moves back just enough to be wholly on it. Shown again after being minimised, it stays.
+// A window's position is that of its frame.
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) {
+    const QPoint kept =
+        KeptWithin(QRect(pos(), FramedSize(*this)), ScreenOf(this)->availableGeometry());
+    if (kept != pos()) {
+      move(kept);
+    }
   }
 }
 
@@ -232,7 +287,7 @@ void TForm1::wmdropfiles(const QMimeData& data) {
 
 void TForm1::OpenFiles(const QStringList& names) {
   Edit1->clear();
-  setWindowTitle(QString::number(names.size()));
+  ShowCaption(QString::number(names.size()));
   for (const QString& name : names) {
     Edit1->setText(QDir::toNativeSeparators(name));  // as the system writes paths
   }
@@ -319,7 +374,14 @@ void TForm1::ShowChecksum(const std::string& checksum_text) {
   ComboBox1->setEditText(FromChecksumBytes(checksum_text));
 }
 void TForm1::ReportStatus(const std::string& status) {
-  setWindowTitle(QString::fromStdString(status));
+  ShowCaption(QString::fromStdString(status));
+}
+
+// Some outcomes are shown in the caption alone ("encrypt ok", the count of files dropped): a
+// screen reader is told them too.
+void TForm1::ShowCaption(const QString& caption) {
+  setWindowTitle(caption);
+  caption_notice_->Tell(caption);
 }
 void TForm1::AskForAnotherFile() {
   Button1Click();

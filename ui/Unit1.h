@@ -11,6 +11,7 @@
 #include "Interaction.h"
 #include "Outcome.h"
 #include "SlowChecksumProgress.h"
+#include "WindowScale.h"
 
 class QCheckBox;
 class QDragEnterEvent;
@@ -23,6 +24,8 @@ class QMimeData;
 class QPushButton;
 
 namespace kestrune {
+
+class CaptionNotice;
 
 class TForm1 final : public QWidget, public Interaction {
   Q_OBJECT
@@ -65,9 +68,11 @@ class TForm1 final : public QWidget, public Interaction {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // A new palette, the desktop's or the window's own, gets the warning a new shade of red.
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   std::string PathText() const;
+  void ShowCaption(const QString& caption);
   // Runs a command on the boxes' texts and adapts its outcome to them.
   void RunCommand(Command command);
   void CreateControls();
@@ -84,6 +89,8 @@ class TForm1 final : public QWidget, public Interaction {
 
   Dialogs& dialogs_;
   FolderOpener& folder_opener_;
+  // The desktop's font, when the window was made, over the font it was designed for.
+  const WindowScale scale_;
   SlowChecksumProgress checksum_progress_;
   // Set while a handler runs, its command, dialogs and checksum included. Input that reaches the
   // window meanwhile, past the modal dialogs (events queued behind a dialog's last one, a drop),
@@ -106,6 +113,7 @@ class TForm1 final : public QWidget, public Interaction {
   QComboBox* ComboBox1;  // the checksum box: the checksum, or the checksum file's lines
   QPushButton* Button5;  // "Goto": opens the path's folder in the file browser
   std::unique_ptr<FileOpenDialog> OpenDialog1;  // the file-open dialog, kept for its folder
+  std::unique_ptr<CaptionNotice> caption_notice_;
 };
 
 }  // namespace kestrune

@@ -83,7 +83,10 @@ nemo_action="$share/nemo/actions/kestrune.nemo_action"
 check_key_file "$nemo_action"
 first_group "$nemo_action" "Nemo Action"
 # Files only, as Dolphin offers it: "any" would take folders too.
-for line in 'Selection=s' 'Extensions=nodirs;' 'Exec=kestrune %F' 'Name=Open in Kestrune'; do
+# Each name quoted whole, so that one with a line break arrives intact; local files only, so that
+# the entry is not offered in the Trash.
+for line in 'Selection=s' 'Extensions=nodirs;' 'Exec=kestrune %F' 'Name=Open in Kestrune' \
+  'Quote=double' 'UriScheme=file'; do
   has_line "$nemo_action" "Nemo Action" "$line"
 done
 
@@ -104,6 +107,77 @@ done
 for line in 'Exec=kestrune %F' 'MimeTypes=all/allfiles;' 'Schemes=file;' 'SelectionCount==1'; do
   has_line "$fm_action" "X-Action-Profile one_file" "$line"
 done
+
+# Nemo, caja-actions and PCManFM-Qt read these with GLib's key file parser: read back as they
+# read them, where GLib's Python binding is found.
+glib_python=""
+for candidate in python3 /usr/bin/python3; do
+  if "$candidate" -c 'from gi.repository import GLib' 2>/dev/null; then
+    glib_python=$candidate
+    break
+  fi
+done
+if [ -n "$glib_python" ]; then
+  "$glib_python" - "$nemo_action" "$fm_action" <<'EOF' || fail "GLib reads the actions otherwise"
+import sys
+from gi.repository import GLib
+
+def read(path):
+    keys = GLib.KeyFile()
+    keys.load_from_file(path, GLib.KeyFileFlags.NONE)
+    return keys
+
+def expect(what, found, wanted):
+    if found != wanted:
+        sys.exit("%s: %r, not %r" % (what, found, wanted))
+
+nemo = read(sys.argv[1])
+expect("Nemo's first group", nemo.get_start_group(), "Nemo Action")
+for key, wanted in [("Exec", "kestrune %F"), ("Selection", "s"), ("Quote", "double"),
+                    ("UriScheme", "file")]:
+    expect("Nemo's " + key, nemo.get_string("Nemo Action", key), wanted)
+for key, wanted in [("Extensions", ["nodirs"]), ("Dependencies", ["kestrune"])]:
+    expect("Nemo's " + key, nemo.get_string_list("Nemo Action", key), wanted)
+
+actions = read(sys.argv[2])
+expect("the profiles", actions.get_string_list("Desktop Entry", "Profiles"), ["one_file"])
+profile = "X-Action-Profile one_file"
+expect("the profile's Exec", actions.get_string(profile, "Exec"), "kestrune %F")
+expect("the profile's kinds", actions.get_string_list(profile, "MimeTypes"), ["all/allfiles"])
+expect("the profile's schemes", actions.get_string_list(profile, "Schemes"), ["file"])
+expect("the profile's count", actions.get_string(profile, "SelectionCount"), "=1")
+EOF
+else
+  echo "GLib's Python binding not found: the actions are checked line by line only"
+fi
+
+# The README's undo of "Open With Other Application", run on a mimeapps.list as the file
+# managers leave it: Kestrune gone from every list, lists left empty gone, the rest kept.
+undo=$(sed -n 's/^\(sed -i .*\) ~\/\.config\/mimeapps\.list$/\1/p' "$(dirname "$0")/../../README.md")
+[ -n "$undo" ] || fail "the README's undo of Open With is not found"
+mimeapps="$scratch/mimeapps.list"
+cat >"$mimeapps" <<'EOF'
+[Default Applications]
+text/plain=org.example.Kestrune.desktop
+application/pdf=org.example.Kestrune.desktop;
+image/png=org.gnome.eog.desktop;org.example.Kestrune.desktop;
+
+[Added Associations]
+text/plain=org.example.Kestrune.desktop;
+application/pdf=org.gnome.Evince.desktop;org.example.Kestrune.desktop;
+# text/html=
+EOF
+eval "$undo \"\$mimeapps\""
+cat >"$scratch/mimeapps.expected" <<'EOF'
+[Default Applications]
+image/png=org.gnome.eog.desktop;
+
+[Added Associations]
+application/pdf=org.gnome.Evince.desktop;
+# text/html=
+EOF
+diff "$scratch/mimeapps.expected" "$mimeapps" ||
+  fail "the README's undo of Open With leaves another file"
 
 # Thunar's Send To: an application entry, valid as such, outside share/applications.
 sendto="$share/Thunar/sendto/kestrune.desktop"

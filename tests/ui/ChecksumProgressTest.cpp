@@ -345,6 +345,49 @@ class ChecksumProgressTest : public QObject {
     QCOMPARE(window_->form.windowTitle(), QStringLiteral("encrypt ok"));
   }
 
+  // The bar moves only when the percent it shows changes, and a few times a second at most:
+  // each move is a value change that Qt passes on to assistive technology, and a screen reader
+  // may speak every one of them.
+  void progressMovesAFewTimesASecondAtMost() {
+    ShowRealProgress();
+    const std::string file = FilePath();
+    MakeBigFile(file, kSlowFileSize);
+    FillIn(window_->form, file, true);
+    SlowDown(window_->dir);
+    QElapsedTimer up;
+    qint64 up_ms = -1;
+    QList<int> values;
+    int bar_maximum = -1;
+    QString bar_name;
+    WhenProgressShows(window_->form, [&](ChecksumProgressDialog* dialog) {
+      up.start();
+      bar_maximum = BarOf(*dialog)->maximum();
+      bar_name = QAccessible::queryAccessibleInterface(BarOf(*dialog))->text(QAccessible::Name);
+      QObject::connect(BarOf(*dialog), &QProgressBar::valueChanged, dialog,
+                       [&](int value) { values << value; });
+      QObject::connect(dialog, &QObject::destroyed, [&] { up_ms = up.elapsed(); });
+    });
+    window_->Click("Button2");
+    EndSlowReads();
+
+    QStringList shown;
+    for (int value : values) {
+      shown << QString::number(value);
+    }
+    qInfo("the bar was up %lld ms and moved %lld times: %s", static_cast<long long>(up_ms),
+          static_cast<long long>(values.size()), qPrintable(shown.join(QLatin1Char(' '))));
+    QVERIFY(up_ms > 0);
+    QCOMPARE(bar_maximum, 100);
+    QCOMPARE(bar_name, QStringLiteral("Computing the checksum of %1\u2026").arg(kFileName));
+    QVERIFY(values.size() >= 2);
+    QCOMPARE(values.last(), 100);
+    QVERIFY(std::is_sorted(values.begin(), values.end()));
+    QVERIFY(std::adjacent_find(values.begin(), values.end()) == values.end());
+    // Five a second at most, and one more for the end, which is shown at once.
+    QVERIFY2(values.size() <= 2 + up_ms * 5 / 1000, qPrintable(QString::number(values.size())));
+    QCOMPARE(window_->form.windowTitle(), QStringLiteral("encrypt ok"));
+  }
+
   void windowTakesNoClicksWhileProgressIsUp() {
     ShowRealProgress();
     const std::string file = FilePath();

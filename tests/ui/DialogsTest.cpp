@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -7,7 +8,9 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include "CpuTime.h"
 #include "ErrorReport.h"
+#include "HelpText.h"
 #include "ModalAnswer.h"
 #include "PlainMessageBox.h"
 #include "QtDialogs.h"
@@ -250,6 +253,74 @@ class DialogsTest : public QObject {
     QCOMPARE(question.defaultButton(), yes);
     QCOMPARE(question.escapeButton(), static_cast<QAbstractButton*>(no));
     QCOMPARE(question.buttons().size(), 2);
+  }
+
+  // A dialog left open with nothing happening takes next to no processor time: its text is
+  // laid out when it is shown, resized or given a new font, not at every paint.
+  void anOpenDialogCostsNothingWhileNothingHappens_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the help") << "message" << HelpText();
+    QTest::newRow("a plain message") << "message" << QStringLiteral("decrypt done");
+    QTest::newRow("the error report, a long path")
+        << "error report"
+        << QStringLiteral("Cannot open file \"%1\". Permission denied.").arg(LongPath());
+    QTest::newRow("a question") << "question" << QStringLiteral("go on?");
+  }
+  void anOpenDialogCostsNothingWhileNothingHappens() {
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    constexpr int kIdleMs = 3000;
+    std::int64_t cpu_ms = -1;
+    WhenModalShows([&](QWidget* box) {
+      const auto cleanup = qScopeGuard([box] { QTest::keyClick(box, Qt::Key_Escape); });
+      QVERIFY(QTest::qWaitForWindowExposed(box));
+      QTest::qWait(200);  // what showing it brought along: layouts, the first paints
+      const std::int64_t before = ProcessCpuMs();
+      QTest::qWait(kIdleMs);
+      cpu_ms = ProcessCpuMs() - before;
+    });
+    Open(kind, QStringLiteral("Kestrune"), text);
+    qInfo("%s open for %d ms took %lld ms of processor time", qPrintable(kind), kIdleMs,
+          static_cast<long long>(cpu_ms));
+    QVERIFY(cpu_ms >= 0);
+    // A tenth of a core at most, leaving ample room for a machine under load.
+    QVERIFY2(cpu_ms < kIdleMs / 10, qPrintable(QString::number(cpu_ms)));
+  }
+
+  // A screen reader meets the error report as an alert with an "Error" icon, as the system's
+  // own error boxes, and the plain message as a dialog.
+  void errorReportIsAnAlert_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("role");
+    QTest::newRow("error report") << "error report" << int(QAccessible::AlertMessage);
+    QTest::newRow("message") << "message" << int(QAccessible::Dialog);
+  }
+  void errorReportIsAnAlert() {
+    QFETCH(QString, kind);
+    QFETCH(int, role);
+    int shown_role = -1;
+    QString name;
+    QStringList icon_names;
+    QString ok_name;
+    WhenModalShows([&](QWidget* box) {
+      QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(box);
+      shown_role = dialog->role();
+      name = dialog->text(QAccessible::Name);
+      for (QLabel* icon : box->findChildren<QLabel*>(QStringLiteral("MessageIcon"))) {
+        icon_names << QAccessible::queryAccessibleInterface(icon)->text(QAccessible::Name);
+      }
+      ok_name = QAccessible::queryAccessibleInterface(
+                    box->findChild<QPushButton*>(QStringLiteral("OkButton")))
+                    ->text(QAccessible::Name);
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    Open(kind, QStringLiteral("Kestrune"), QStringLiteral("Cannot open file \"x\"."));
+    QCOMPARE(shown_role, role);
+    QCOMPARE(name, QStringLiteral("Kestrune"));
+    QCOMPARE(icon_names,
+             kind == QLatin1String("error report") ? QStringList{"Error"} : QStringList());
+    QCOMPARE(ok_name, QStringLiteral("OK"));
   }
 
   // Its text as given, never read as markup; its line breaks kept.

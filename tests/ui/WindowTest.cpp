@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "CRC.h"
 #include "ChecksumFile.h"
 #include "FileSystem.h"
+#include "HelpText.h"
 #include "LockHolder.h"
 #include "WindowUnderTest.h"
 
@@ -265,6 +267,66 @@ class WindowTest : public QObject {
     QCOMPARE(order, expected);
   }
 
+  // Enter, the keypad's too, presses the focused button as Space does, as on Windows.
+  void keysPressTheFocusedButton_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("Enter on ?") << "Button4" << int(Qt::Key_Return) << "help";
+    QTest::newRow("keypad Enter on ?") << "Button4" << int(Qt::Key_Enter) << "help";
+    QTest::newRow("Space on ?") << "Button4" << int(Qt::Key_Space) << "help";
+    QTest::newRow("Enter on browser...") << "Button1" << int(Qt::Key_Return) << "file dialog";
+    QTest::newRow("Enter on Protect!") << "Button2" << int(Qt::Key_Return) << "file dialog";
+    QTest::newRow("Enter on UnProtect!") << "Button3" << int(Qt::Key_Return) << "file dialog";
+    QTest::newRow("Enter on Goto") << "Button5" << int(Qt::Key_Return) << "folder";
+  }
+  void keysPressTheFocusedButton() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QString, outcome);
+    const QString file = Path("a file.bin");
+    WriteFile(file.toStdString(), PatternBytes(10));
+    Find<QLineEdit>("Edit1")->setText(button == QLatin1String("Button5") ? file : QString());
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+    auto* target = form_->findChild<QPushButton*>(button);
+    target->setFocus(Qt::TabFocusReason);
+    QVERIFY(target->hasFocus());
+    QTest::keyClick(target, Qt::Key(key));
+    const QStringList help =
+        outcome == QLatin1String("help") ? QStringList{HelpText()} : QStringList();
+    QCOMPARE(dialogs_->messages, help);
+    QCOMPARE(dialogs_->file_dialogs, outcome == QLatin1String("file dialog") ? 1 : 0);
+    QCOMPARE(window_->folders.opened.size(), outcome == QLatin1String("folder") ? 1 : 0);
+  }
+
+  // F1 opens the help wherever the focus is, and Enter in a box presses no button.
+  void f1OpensTheHelpFromEveryControl_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* name : {"Edit1", "Button1", "Button2", "Edit2", "Button3", "Button4",
+                             "CheckBox1", "ComboBox1", "Button5"}) {
+      QTest::newRow(name) << QString::fromLatin1(name);
+    }
+  }
+  void f1OpensTheHelpFromEveryControl() {
+    QFETCH(QString, control);
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+    auto* widget = form_->findChild<QWidget*>(control);
+    widget->setFocus(Qt::TabFocusReason);
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused == widget || focused->parentWidget() == widget);
+    if (qobject_cast<QPushButton*>(widget) == nullptr) {
+      QTest::keyClick(focused, Qt::Key_Return);
+      QCOMPARE(dialogs_->messages, QStringList());
+      QCOMPARE(dialogs_->file_dialogs, 0);
+    }
+    QTest::keyClick(focused, Qt::Key_F1);
+    QCOMPARE(dialogs_->messages, QStringList{HelpText()});
+    QCOMPARE(dialogs_->file_dialogs, 0);
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Kestrune 1.0"));
+  }
+
   void screenReadersHearTheLabels() {
     QCOMPARE(Find<QLabel>("Label1")->buddy(), Find<QLineEdit>("Edit1"));
     QCOMPARE(Find<QLabel>("Label2")->buddy(), Find<QLineEdit>("Edit2"));
@@ -274,6 +336,73 @@ class WindowTest : public QObject {
     QCOMPARE(name_of(Find<QLineEdit>("Edit1")), QStringLiteral("Filepath"));
     QCOMPARE(name_of(Find<QLineEdit>("Edit2")), QStringLiteral("Pass(1-19)"));
     QCOMPARE(name_of(Find<QPushButton>("Button4")), QStringLiteral("Help"));
+  }
+
+  // What a screen reader is told each part of the window is: the window a frame that names its
+  // warning, every box named, the pass box a password field whose digits are never read out
+  // while it shows them as typed.
+  void everyPartSaysWhatItIs() {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form_);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Kestrune 1.0"));
+    QCOMPARE(window->text(QAccessible::Description),
+             QStringLiteral("Waring!make sure you are has the file copy.this cannot be restored."));
+    QAccessibleInterface* checksum =
+        QAccessible::queryAccessibleInterface(Find<QComboBox>("ComboBox1"));
+    QCOMPARE(checksum->role(), QAccessible::ComboBox);
+    QCOMPARE(checksum->text(QAccessible::Name), QStringLiteral("Checksum"));
+
+    auto* pass_box = Find<QLineEdit>("Edit2");
+    QTest::keyClicks(pass_box, QStringLiteral("4711"));
+    QCOMPARE(pass_box->echoMode(), QLineEdit::Normal);
+    QCOMPARE(pass_box->displayText(), QStringLiteral("4711"));
+    QAccessibleInterface* pass = QAccessible::queryAccessibleInterface(pass_box);
+    QCOMPARE(pass->role(), QAccessible::EditableText);
+    QVERIFY(pass->state().passwordEdit);
+    QVERIFY(pass->state().editable);
+    QVERIFY(pass->state().focusable);
+    QCOMPARE(pass->text(QAccessible::Name), QStringLiteral("Pass(1-19)"));
+    QCOMPARE(pass->text(QAccessible::Value).size(), 4);
+    QVERIFY(pass->textInterface() != nullptr);
+    QCOMPARE(pass->textInterface()->characterCount(), 4);
+    QCOMPARE(pass->textInterface()->cursorPosition(), 4);
+    const QString read = pass->textInterface()->text(0, 4);
+    QCOMPARE(read.size(), 4);
+    for (const QString& heard : {pass->text(QAccessible::Value), read}) {
+      QVERIFY2(!heard.contains(QRegularExpression(QStringLiteral("[0-9]"))), qPrintable(heard));
+    }
+    // The path box is read as it is.
+    auto* path_box = Find<QLineEdit>("Edit1");
+    path_box->setText(QStringLiteral("/tmp/4711"));
+    QAccessibleInterface* path = QAccessible::queryAccessibleInterface(path_box);
+    QVERIFY(!path->state().passwordEdit);
+    QCOMPARE(path->text(QAccessible::Value), QStringLiteral("/tmp/4711"));
+  }
+
+  // An outcome shown in the caption alone reaches a screen reader too: a notification that
+  // shows with the caption's text, once the window is back in its event loop, the last caption
+  // of a handler only.
+  void captionsOutcomeIsToldAsANotification() {
+    auto* notice = form_->findChild<QWidget*>(QStringLiteral("CaptionNotice"));
+    QVERIFY(notice != nullptr);
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(notice);
+    QCOMPARE(told->role(), QAccessible::Notification);
+    QVERIFY(!notice->isVisible());
+    QCOMPARE(notice->focusPolicy(), Qt::NoFocus);
+
+    const QString file = Path("film.bin");
+    WriteFile(file.toStdString(), PatternBytes(3000));
+    form_->OpenFiles({file, file});
+    QTRY_VERIFY(notice->isVisible());
+    QCOMPARE(told->text(QAccessible::Name), QStringLiteral("2"));
+    QVERIFY(!told->state().invisible);
+
+    Find<QLineEdit>("Edit2")->setText(QStringLiteral("4711"));
+    Click("Button2");
+    QCOMPARE(form_->windowTitle(), QStringLiteral("encrypt ok"));
+    QTRY_COMPARE(told->text(QAccessible::Name), QStringLiteral("encrypt ok"));
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->size(), QSize(1, 1));
   }
 
   void passBoxRefusesTwentiethCharacter() {

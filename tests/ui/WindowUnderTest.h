@@ -2,6 +2,8 @@
 // folder opener and a temporary folder for its files.
 #pragma once
 
+#include <QApplication>
+#include <QFont>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
@@ -11,6 +13,7 @@
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "Unit1.h"
+#include "WindowScale.h"
 
 namespace kestrune::testing {
 
@@ -26,9 +29,22 @@ class RecordingFolderOpener final : public FolderOpener {
   }
 };
 
+// The desktop's font, set for the whole application before a window is made: the window grows
+// with it.
+class DesktopFont {
+ public:
+  explicit DesktopFont(qreal points) {
+    QFont font = QApplication::font();
+    font.setPointSizeF(points);
+    QApplication::setFont(font);
+  }
+};
+
 class WindowUnderTest {
  public:
-  WindowUnderTest() : form(dialogs, folders) {
+  // At the font it was designed for, the window has its designed geometry.
+  explicit WindowUnderTest(qreal desktop_font_points = kDesignFontPoints)
+      : desktop_font(desktop_font_points), form(dialogs, folders) {
     form.show();
     exposed = QTest::qWaitForWindowExposed(&form);
   }
@@ -44,6 +60,7 @@ class WindowUnderTest {
   void Click(const char* button) { QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton); }
   QString Path(const std::string& name) const { return QString::fromStdString(dir.Path(name)); }
 
+  DesktopFont desktop_font;
   TempDir dir;
   ScriptedDialogs dialogs;
   RecordingFolderOpener folders;
