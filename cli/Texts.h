@@ -31,8 +31,8 @@ inline constexpr std::string_view HelpDetails =
     "  echo 1234| kestrune-cli protect --pass-fd 0 FILE          (cmd)\n"
     "One pass serves every FILE. unprotect asks its questions on the terminal as\n"
     "[y/N/a/q]: y yes, n or Enter no, a yes to that question for every file still to come,\n"
-    "q stop the run before the next file. Without a terminal and without --yes they count\n"
-    "as no and the file is skipped.\n"
+    "q stop the run before the next file; any other answer asks again. Without a terminal\n"
+    "and without --yes they count as no and the file is skipped.\n"
     "\n"
     "A file of 2 GiB or more gets no checksum: protect --checksum protects it and says so,\n"
     "checksum skips it, and status cannot compare it with its FILE.crc.\n"
@@ -85,6 +85,7 @@ inline constexpr std::string_view NotConfirmed = "not confirmed: ";
 inline constexpr std::string_view ChecksumCancelled = "the checksum was cancelled";
 inline constexpr std::string_view StoppedBeforeChange = "interrupted before it was changed";
 inline constexpr std::string_view QuestionAnswers = " [y/N/a/q] ";
+inline constexpr std::string_view AnswerAgain = "please answer y, n, a or q";
 inline constexpr std::string_view Interrupted = "interrupted after ";
 
 }  // namespace kestrune::cli::texts

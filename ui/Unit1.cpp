@@ -155,7 +155,9 @@ void TForm1::MirrorForRightToLeft() {
     return;
   }
   for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    control->setGeometry(QStyle::visualRect(Qt::RightToLeft, rect(), control->geometry()));
+    if (!control->isWindow()) {  // the file dialog places itself
+      control->setGeometry(QStyle::visualRect(Qt::RightToLeft, rect(), control->geometry()));
+    }
   }
 }
 
