@@ -12,24 +12,32 @@ namespace kestrune::messages {
 
 inline constexpr std::string_view PassOutOfRange =
     KESTRUNE_TEXT("Kestrune", "sorry,rangle over 9223372036854775807,reset pass");
-inline constexpr std::string_view FileTooSmall = KESTRUNE_TEXT("Kestrune", "sorry,file is smaller 2055 unsupported");
-inline constexpr std::string_view AlreadyProtected = KESTRUNE_TEXT("Kestrune", "hi,your file is already protect");
-inline constexpr std::string_view NotProtected = KESTRUNE_TEXT("Kestrune", "hi,your file is possible not protect by me");
-inline constexpr std::string_view ChecksumUnavailable = KESTRUNE_TEXT("Kestrune", "crccheck not got able");
-inline constexpr std::string_view ChecksumMismatch = KESTRUNE_TEXT("Kestrune", "file crc seems not correctly,let me continue");
-inline constexpr std::string_view ConfirmUnprotect =
-    KESTRUNE_TEXT("Kestrune", "do you realy want to unprotect this.see the code your enter is 100% correctly");
-inline constexpr std::string_view ProtectDone = KESTRUNE_TEXT("Kestrune", "encrypt done,good luck today");
-inline constexpr std::string_view UnprotectDone =
-    KESTRUNE_TEXT("Kestrune", "decrypt done,don't forgot when don't want to use the file.use me protect it");
+inline constexpr std::string_view FileTooSmall =
+    KESTRUNE_TEXT("Kestrune", "sorry,file is smaller 2055 unsupported");
+inline constexpr std::string_view AlreadyProtected =
+    KESTRUNE_TEXT("Kestrune", "hi,your file is already protect");
+inline constexpr std::string_view NotProtected =
+    KESTRUNE_TEXT("Kestrune", "hi,your file is possible not protect by me");
+inline constexpr std::string_view ChecksumUnavailable =
+    KESTRUNE_TEXT("Kestrune", "crccheck not got able");
+inline constexpr std::string_view ChecksumMismatch =
+    KESTRUNE_TEXT("Kestrune", "file crc seems not correctly,let me continue");
+inline constexpr std::string_view ConfirmUnprotect = KESTRUNE_TEXT(
+    "Kestrune", "do you realy want to unprotect this.see the code your enter is 100% correctly");
+inline constexpr std::string_view ProtectDone =
+    KESTRUNE_TEXT("Kestrune", "encrypt done,good luck today");
+inline constexpr std::string_view UnprotectDone = KESTRUNE_TEXT(
+    "Kestrune", "decrypt done,don't forgot when don't want to use the file.use me protect it");
 
 }  // namespace kestrune::messages
 
 namespace kestrune::captions {
 
-inline constexpr std::string_view Protecting = KESTRUNE_TEXT("Kestrune", "please wait protect runtimes");
+inline constexpr std::string_view Protecting =
+    KESTRUNE_TEXT("Kestrune", "please wait protect runtimes");
 inline constexpr std::string_view Protected = KESTRUNE_TEXT("Kestrune", "encrypt ok");
-inline constexpr std::string_view Unprotecting = KESTRUNE_TEXT("Kestrune", "please wait unprotect runtimes");
+inline constexpr std::string_view Unprotecting =
+    KESTRUNE_TEXT("Kestrune", "please wait unprotect runtimes");
 inline constexpr std::string_view Unprotected = KESTRUNE_TEXT("Kestrune", "decrypt ok");
 
 }  // namespace kestrune::captions

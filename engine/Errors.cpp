@@ -99,14 +99,14 @@ KestruneError::KestruneError(Wording wording, std::error_code code, FileFate fat
       wording_(std::make_shared<const Wording>(std::move(wording))) {}
 
 FileOpenError::FileOpenError(const std::string& path, std::error_code code)
-    : KestruneError(PathMessage(KESTRUNE_TEXT("Kestrune", "Cannot open file \"%1\". %2"), path,
-                                code),
-                    code) {}
+    : KestruneError(
+          PathMessage(KESTRUNE_TEXT("Kestrune", "Cannot open file \"%1\". %2"), path, code), code) {
+}
 
 FileCreateError::FileCreateError(const std::string& path, std::error_code code)
-    : KestruneError(PathMessage(KESTRUNE_TEXT("Kestrune", "Cannot create file \"%1\". %2"), path,
-                                code),
-                    code) {}
+    : KestruneError(
+          PathMessage(KESTRUNE_TEXT("Kestrune", "Cannot create file \"%1\". %2"), path, code),
+          code) {}
 
 StreamReadError::StreamReadError(std::error_code code)
     : KestruneError(StreamMessage(kReadSources, code), code) {}

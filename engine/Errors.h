@@ -5,9 +5,9 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
-#include <memory>
 #include <system_error>
 
 #include "Wording.h"

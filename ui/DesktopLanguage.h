@@ -12,8 +12,9 @@ namespace kestrune {
 
 // The program's translation and Qt's own for the desktop's language, installed for as long
 // as it lives, and the window's direction, right to left for a language written so (whether or
-// not the program has its translation: the window's places are mirrored); nothing of Qt's when the program has no translation for the language, so that
-// Qt's buttons do not speak another language than the window.
+// not the program has its translation: the window's places are mirrored); nothing of Qt's when the
+// program has no translation for the language, so that Qt's buttons do not speak another language
+// than the window.
 class DesktopLanguage {
  public:
   // `translations`: where the program's translations are (the program's resources).

@@ -110,22 +110,19 @@ void TForm1::FormDestroy() {
 void TForm1::CreateControls() {
   Label1 = MakeLabel(this, "Label1", tr("Filepath"), {16, 24});
   Label2 = MakeLabel(this, "Label2", tr("Pass(1-19)"), {16, 56});
-  Label3 = MakeLabel(
-      this, "Label3",
-      tr("Waring!make sure you are has the file copy.this cannot be restored."),
-      {24, 80});
+  Label3 = MakeLabel(this, "Label3",
+                     tr("Waring!make sure you are has the file copy.this cannot be restored."),
+                     {24, 80});
   Label3->setFont(look::WarningFont());
   ColourWarning();
   Label3->adjustSize();  // again, for the larger font
 
-  Edit1 = MakeEdit(this, "Edit1", tr("Note:You can drag a file to this!"),
-                   {72, 16, 257, 21});
+  Edit1 = MakeEdit(this, "Edit1", tr("Note:You can drag a file to this!"), {72, 16, 257, 21});
   Edit1->setAccessibleName(Label1->text());
   Label1->setBuddy(Edit1);
   Button1 = MakeButton(this, "Button1", tr("browser..."), {336, 16, 75, 25});
   Button2 = MakeButton(this, "Button2", tr("Protect!"), {416, 48, 73, 25});
-  Edit2 = MakeEdit(this, "Edit2",
-                   tr("maxlength is 19,must be number,only integer 0-9 supports."),
+  Edit2 = MakeEdit(this, "Edit2", tr("maxlength is 19,must be number,only integer 0-9 supports."),
                    {72, 48, 257, 21});
   Edit2->setMaxLength(kPassMaxLength);
   Edit2->setAccessibleName(Label2->text());
@@ -143,8 +140,8 @@ void TForm1::CreateControls() {
   ComboBox1->setGeometry(272, 104, 145, 21);
   Button5 = MakeButton(this, "Button5", tr("Goto"), {416, 16, 65, 25});
 
-  OpenDialog1 = std::make_unique<FileOpenDialog>(
-      *this, tr("Please select file to protect or unprotect"));
+  OpenDialog1 =
+      std::make_unique<FileOpenDialog>(*this, tr("Please select file to protect or unprotect"));
   MirrorForRightToLeft();
 }
 
@@ -178,8 +175,8 @@ void TForm1::RunGuarded(Handler handler) noexcept {
   try {
     handler();
   } catch (const std::exception& error) {
-    dialogs_.ShowErrorReport(this,
-                             QString::fromStdString(ReportFailure(error, WindowTranslation()).text));
+    dialogs_.ShowErrorReport(
+        this, QString::fromStdString(ReportFailure(error, WindowTranslation()).text));
   }
   handler_running_ = false;
 }

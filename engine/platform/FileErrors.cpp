@@ -18,23 +18,20 @@ class FileErrorCategoryImpl final : public std::error_category {
     switch (static_cast<FileError>(value)) {
       case FileError::InUse:
         // The words Windows uses for the same refusal.
-        return KESTRUNE_TEXT("Kestrune",
-                             "The process cannot access the file because it is being used by another process");
+        return KESTRUNE_TEXT(
+            "Kestrune",
+            "The process cannot access the file because it is being used by another process");
       case FileError::ChangedByAnotherProgram:
-        return KESTRUNE_TEXT("Kestrune",
-                             "Another program opened or changed the file");
+        return KESTRUNE_TEXT("Kestrune", "Another program opened or changed the file");
       case FileError::MovedOrReplaced:
-        return KESTRUNE_TEXT("Kestrune",
-                             "Another program moved or replaced the file");
+        return KESTRUNE_TEXT("Kestrune", "Another program moved or replaced the file");
       case FileError::NotRegularFile:
-        return KESTRUNE_TEXT("Kestrune",
-                             "Not a regular file");
+        return KESTRUNE_TEXT("Kestrune", "Not a regular file");
       case FileError::HasOtherNames:
         return KESTRUNE_TEXT("Kestrune",
                              "The file has other names (hard links), which would change with it");
       case FileError::OwnedByAnotherUser:
-        return KESTRUNE_TEXT("Kestrune",
-                             "The file belongs to another user");
+        return KESTRUNE_TEXT("Kestrune", "The file belongs to another user");
     }
     return "Unknown file error";
   }

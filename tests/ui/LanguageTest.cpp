@@ -16,6 +16,7 @@
 #include "DesktopLanguage.h"
 #include "Errors.h"
 #include "FailureReport.h"
+#include "LockHolder.h"
 #include "QuestionDialog.h"
 #include "WindowUnderTest.h"
 
@@ -25,15 +26,16 @@ namespace {
 // What the window should say in the language under test.
 struct Expected {
   bool translated;
-  QString protect;  // Button2
+  QString protect;   // Button2
   QString filepath;  // Label1
   QString yes;       // Qt's own
   QString no;
   QString protect_done;
   QString confirm_unprotect;
-  QString cannot_open;  // a file's name and the system's reason follow
+  QString cannot_open;   // a file's name and the system's reason follow
   QString no_such_file;  // the C library's reason for ENOENT
   QString fate_put_back;
+  QString in_use;  // the program's own reason for a file another process holds
 };
 
 const QString kEnglishNoSuchFile = QStringLiteral("No such file or directory");
@@ -51,7 +53,9 @@ Expected ForLanguage(const QByteArray& language) {
             QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden. %2."),
             QStringLiteral("Datei oder Verzeichnis nicht gefunden"),
             QStringLiteral("Schreibfehler: Auf dem Gerät ist kein Speicherplatz mehr verfügbar. "
-                           "Alles Geschriebene wurde rückgängig gemacht.")};
+                           "Alles Geschriebene wurde rückgängig gemacht."),
+            QStringLiteral("Der Prozess kann nicht auf die Datei zugreifen, da sie von einem "
+                           "anderen Prozess verwendet wird")};
   }
   if (language == "fr") {
     return {true,
@@ -65,7 +69,9 @@ Expected ForLanguage(const QByteArray& language) {
             QStringLiteral("Impossible d’ouvrir le fichier «\u00a0%1\u00a0». %2."),
             QStringLiteral("Aucun fichier ou dossier de ce type"),
             QStringLiteral("Erreur d’écriture\u00a0: Aucun espace disponible sur le périphérique. "
-                           "Tout ce qui avait été écrit a été remis en place.")};
+                           "Tout ce qui avait été écrit a été remis en place."),
+            QStringLiteral("Le processus ne peut pas accéder au fichier car ce fichier est "
+                           "utilisé par un autre processus")};
   }
   // Arabic and Italian: no translation, so English throughout, Qt's buttons and the C
   // library's reasons included.
@@ -80,7 +86,9 @@ Expected ForLanguage(const QByteArray& language) {
           QStringLiteral("Cannot open file \"%1\". %2."),
           kEnglishNoSuchFile,
           QStringLiteral("Stream write error: No space left on device. What was written has been "
-                         "put back.")};
+                         "put back."),
+          QStringLiteral("The process cannot access the file because it is being used by another "
+                         "process")};
 }
 
 // Every control of the window that shows a text of its own.
@@ -130,9 +138,9 @@ class LanguageTest : public QObject {
     QVERIFY2(!language_.isEmpty(), "KESTRUNE_TEST_LANGUAGE names the language under test");
     // The C library speaks the language before the window decides: without its translations
     // (libc-l10n) the test could not tell an English reason from one made English.
-    QVERIFY2(language_ == "ar" || QString::fromLocal8Bit(std::strerror(ENOENT)) !=
-                                      kEnglishNoSuchFile,
-             "the C library has no translation for the language under test");
+    QVERIFY2(
+        language_ == "ar" || QString::fromLocal8Bit(std::strerror(ENOENT)) != kEnglishNoSuchFile,
+        "the C library has no translation for the language under test");
     desktop_ = std::make_unique<DesktopLanguage>();
   }
   void init() { window_ = std::make_unique<WindowUnderTest>(); }
@@ -182,16 +190,26 @@ class LanguageTest : public QObject {
              expected_.fate_put_back);
     // English stays English whatever is loaded: kestrune-cli and the logs read it.
     QCOMPARE(QString::fromStdString(ReportFailure(missing).text),
-             ForLanguage("").cannot_open.arg(QString::fromStdString(path),
-                                             expected_.no_such_file));
+             ForLanguage("").cannot_open.arg(QString::fromStdString(path), expected_.no_such_file));
+  }
+
+  // The window's own report of a failure, through its one place for them.
+  void windowReportsAFailureInTheLanguage() {
+    const std::string path = window_->dir.Path("held.bin");
+    WriteFile(path, PatternBytes(3000, 8));
+    const LockHolder other(path);
+    window_->Find<QLineEdit>("Edit1")->setText(QString::fromStdString(path));
+    window_->Find<QLineEdit>("Edit2")->setText(QStringLiteral("1234"));
+    window_->Click("Button2");
+    QCOMPARE(window_->dialogs.error_reports, QStringList{expected_.cannot_open.arg(
+                                                 QString::fromStdString(path), expected_.in_use)});
   }
 
   // A right-to-left language places each control where its mirror image is; the others as
   // the window was drawn.
   void placesMirrorRightToLeft() {
     const bool mirrored = language_ == "ar";
-    QCOMPARE(window_->form.layoutDirection(),
-             mirrored ? Qt::RightToLeft : Qt::LeftToRight);
+    QCOMPARE(window_->form.layoutDirection(), mirrored ? Qt::RightToLeft : Qt::LeftToRight);
     const int width = window_->form.width();
     const QRect browse = window_->Find<QPushButton>("Button1")->geometry();
     QCOMPARE(browse, mirrored ? QRect(width - 336 - 75, 16, 75, 25) : QRect(336, 16, 75, 25));
@@ -220,10 +238,10 @@ class LanguageTest : public QObject {
       // that grew into its neighbour on its row would cover it over the row's height.
       for (QWidget* other : controls) {
         const QRect shared = control->geometry().intersected(other->geometry());
-        QVERIFY2(other == control ||
-                     2 * shared.height() < std::min(control->height(), other->height()),
-                 qPrintable(control->objectName() + QStringLiteral(" ") + other->objectName() +
-                            QStringLiteral(" ") + QString::number(shared.height())));
+        QVERIFY2(
+            other == control || 2 * shared.height() < std::min(control->height(), other->height()),
+            qPrintable(control->objectName() + QStringLiteral(" ") + other->objectName() +
+                       QStringLiteral(" ") + QString::number(shared.height())));
       }
     }
   }
