@@ -26,10 +26,12 @@ void SystemReasonsInEnglish() {
 
 DesktopLanguage::DesktopLanguage(const QString& translations) {
   const QLocale desktop = DesktopLocale();
-  QGuiApplication::setLayoutDirection(desktop.textDirection());
   if (program_.load(desktop, kProgramTranslation, kFileNamePrefix, translations) &&
       QCoreApplication::installTranslator(&program_)) {
     translated_ = true;
+    // Texts and Qt's dialogs read in the translation's direction; without one, English reads
+    // from left to right, as it is.
+    QGuiApplication::setLayoutDirection(QLocale(program_.language()).textDirection());
     // Qt's own in the language of the program's, which may be the second the user ranks.
     if (qt_.load(QLocale(program_.language()), kQtTranslation, kFileNamePrefix,
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

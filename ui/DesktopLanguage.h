@@ -11,10 +11,9 @@
 namespace kestrune {
 
 // The program's translation and Qt's own for the desktop's language, installed for as long
-// as it lives, and the window's direction, right to left for a language written so (whether or
-// not the program has its translation: the window's places are mirrored); nothing of Qt's when the
-// program has no translation for the language, so that Qt's buttons do not speak another language
-// than the window.
+// as it lives, and the direction in which the window's texts read, the translation's. Nothing of
+// Qt's when the program has no translation for the language, so that Qt's buttons do not speak
+// another language than the window.
 class DesktopLanguage {
  public:
   // `translations`: where the program's translations are (the program's resources).
@@ -33,6 +32,8 @@ class DesktopLanguage {
 };
 
 // The desktop's first language, as the user ranks them (LANGUAGE before LC_MESSAGES and LANG).
+// The window's places are mirrored where it is written from right to left, whether or not the
+// window has its translation.
 QLocale DesktopLocale();
 
 // A text of the commands (KESTRUNE_TEXT), translated; itself where there is no translation.

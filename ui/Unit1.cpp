@@ -145,10 +145,12 @@ void TForm1::CreateControls() {
   MirrorForRightToLeft();
 }
 
-// The controls are placed by fixed coordinates from the left, which Qt does not mirror; in a
-// language written from right to left each goes where its mirror image is.
+// The controls are placed by fixed coordinates from the left, which Qt does not mirror; for a
+// desktop whose language is written from right to left each goes where its mirror image is.
+// Their texts read in the direction of the window's translation: English, where it has none,
+// reads from left to right ("Protect!", not "!Protect").
 void TForm1::MirrorForRightToLeft() {
-  if (layoutDirection() != Qt::RightToLeft) {
+  if (DesktopLocale().textDirection() != Qt::RightToLeft) {
     return;
   }
   for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

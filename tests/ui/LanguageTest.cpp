@@ -209,12 +209,13 @@ class LanguageTest : public QObject {
   // the window was drawn.
   void placesMirrorRightToLeft() {
     const bool mirrored = language_ == "ar";
-    QCOMPARE(window_->form.layoutDirection(), mirrored ? Qt::RightToLeft : Qt::LeftToRight);
     const int width = window_->form.width();
     const QRect browse = window_->Find<QPushButton>("Button1")->geometry();
     QCOMPARE(browse, mirrored ? QRect(width - 336 - 75, 16, 75, 25) : QRect(336, 16, 75, 25));
     const QRect path = window_->Find<QLineEdit>("Edit1")->geometry();
     QCOMPARE(path, mirrored ? QRect(width - 72 - 257, 16, 257, 21) : QRect(72, 16, 257, 21));
+    // English, untranslated, still reads from left to right.
+    QCOMPARE(window_->Find<QPushButton>("Button2")->layoutDirection(), Qt::LeftToRight);
     const QLabel* label = window_->Find<QLabel>("Label1");
     QCOMPARE(label->geometry().right(), mirrored ? width - 1 - 16 : 16 + label->width() - 1);
   }
