@@ -31,6 +31,7 @@ struct Expected {
   QString yes;       // Qt's own
   QString no;
   QString protect_done;
+  QString protected_caption;
   QString confirm_unprotect;
   QString cannot_open;   // a file's name and the system's reason follow
   QString no_such_file;  // the C library's reason for ENOENT
@@ -48,6 +49,7 @@ Expected ForLanguage(const QByteArray& language) {
             QStringLiteral("&Ja"),
             QStringLiteral("&Nein"),
             QStringLiteral("Die Datei ist geschützt. Viel Glück heute!"),
+            QStringLiteral("geschützt"),
             QStringLiteral("Wollen Sie die Datei wirklich freigeben? Achten Sie darauf, dass der "
                            "eingegebene Code zu 100 % stimmt."),
             QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden. %2."),
@@ -64,6 +66,7 @@ Expected ForLanguage(const QByteArray& language) {
             QStringLiteral("&Oui"),
             QStringLiteral("&Non"),
             QStringLiteral("Le fichier est protégé. Bonne chance pour aujourd’hui\u00a0!"),
+            QStringLiteral("protégé"),
             QStringLiteral("Voulez-vous vraiment libérer ce fichier\u00a0? Vérifiez que le code "
                            "saisi est correct à 100\u00a0%."),
             QStringLiteral("Impossible d’ouvrir le fichier «\u00a0%1\u00a0». %2."),
@@ -81,6 +84,7 @@ Expected ForLanguage(const QByteArray& language) {
           QStringLiteral("&Yes"),
           QStringLiteral("&No"),
           QStringLiteral("encrypt done,good luck today"),
+          QStringLiteral("encrypt ok"),
           QStringLiteral("do you realy want to unprotect this.see the code your enter is 100% "
                          "correctly"),
           QStringLiteral("Cannot open file \"%1\". %2."),
@@ -174,6 +178,7 @@ class LanguageTest : public QObject {
     window_->Find<QLineEdit>("Edit2")->setText(QStringLiteral("1234"));
     window_->Click("Button2");
     QCOMPARE(window_->dialogs.messages, QStringList{expected_.protect_done});
+    QCOMPARE(window_->form.windowTitle(), expected_.protected_caption);
     window_->Click("Button3");  // answered No
     QCOMPARE(window_->dialogs.questions, QStringList{expected_.confirm_unprotect});
   }
