@@ -6,7 +6,7 @@
 #include <QTranslator>
 #include <string>
 
-#include "Wording.h"
+#include "FailureReport.h"  // Translation
 
 namespace kestrune {
 

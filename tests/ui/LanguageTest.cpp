@@ -3,11 +3,15 @@
 // C library has): translated where the program has a translation, wholly English where it has
 // none, the system's reasons included, and mirrored for a language written right to left.
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -127,6 +131,38 @@ int WidthNeeded(QWidget* control) {
   return text + 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
 }
 
+// The places (%1 to %9) that a text has.
+QSet<QString> PlacesIn(const QString& text) {
+  QSet<QString> places;
+  static const QRegularExpression place(QStringLiteral("%[1-9]"));
+  for (const QRegularExpressionMatch& match : place.globalMatch(text)) {
+    places << match.captured();
+  }
+  return places;
+}
+
+// Every source of a translation file, with its context.
+QList<QPair<QByteArray, QByteArray>> SourcesIn(const QString& ts_file) {
+  QList<QPair<QByteArray, QByteArray>> sources;
+  QFile file(ts_file);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return sources;
+  }
+  QXmlStreamReader xml(&file);
+  QByteArray context;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) {
+      continue;
+    }
+    if (xml.name() == QLatin1String("name")) {
+      context = xml.readElementText().toUtf8();
+    } else if (xml.name() == QLatin1String("source")) {
+      sources.append({context, xml.readElementText().toUtf8()});
+    }
+  }
+  return sources;
+}
+
 }  // namespace
 
 class LanguageTest : public QObject {
@@ -208,6 +244,23 @@ class LanguageTest : public QObject {
     window_->Click("Button2");
     QCOMPARE(window_->dialogs.error_reports, QStringList{expected_.cannot_open.arg(
                                                  QString::fromStdString(path), expected_.in_use)});
+  }
+
+  // Each text of the translation built into the window is there and has the places of its
+  // source: a part left out or numbered wrongly would show a path or a reason nowhere.
+  void everyTextIsTranslatedWithItsPlaces() {
+    if (!expected_.translated) {
+      QSKIP("no translation for this language");
+    }
+    const auto sources = SourcesIn(QStringLiteral(KESTRUNE_TRANSLATIONS_DIR "/kestrune_") +
+                                   QString::fromLatin1(language_) + QStringLiteral(".ts"));
+    QVERIFY(sources.size() > 50);
+    for (const auto& [context, source] : sources) {
+      const QString translated =
+          QCoreApplication::translate(context.constData(), source.constData());
+      QVERIFY2(!translated.isEmpty(), source.constData());
+      QCOMPARE(PlacesIn(translated), PlacesIn(QString::fromUtf8(source)));
+    }
   }
 
   // A right-to-left language places each control where its mirror image is; the others as
