@@ -50,7 +50,8 @@ inline constexpr std::string_view UnprotectAbout =
     "Unscrambles each protected FILE with the pass, marks it \"noprote\" and removes its\n"
     "FILE.crc. When FILE.crc does not match, it asks whether to go on; it always asks for\n"
     "confirmation. Answers: y yes, n or Enter no, a yes to this question for every file\n"
-    "still to come, q stop before the next file. --yes answers yes to both.\n";
+    "still to come, q stop before the next file; any other is asked again. --yes answers yes\n"
+    "to both.\n";
 inline constexpr std::string_view StatusAbout =
     "Tells for each FILE whether it is protected, released or not protected, and whether it\n"
     "matches its FILE.crc (a file of 2 GiB or more cannot be compared). Changes nothing and\n"

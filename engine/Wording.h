@@ -22,7 +22,8 @@ using Translation = std::function<std::string(const char* source)>;
 
 class Wording {
  public:
-  // `source`: a marked English sentence with %1, %2, ... (at most %9) where the parts go.
+  // `source`: a marked English sentence with %1, %2, ... (at most %9) where the parts go; a
+  // string literal, as it is kept by its address.
   explicit Wording(const char* source) : source_(source) {}
 
   // The next part, shown as it is: a path, a number, a name.
