@@ -4,6 +4,7 @@
 // none, the system's reasons included, and mirrored for a language written right to left.
 #include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -34,6 +35,7 @@ struct Expected {
   QString filepath;  // Label1
   QString yes;       // Qt's own
   QString no;
+  QString look_in;  // in Qt's file dialog
   QString protect_done;
   QString protected_caption;
   QString confirm_unprotect;
@@ -52,6 +54,7 @@ Expected ForLanguage(const QByteArray& language) {
             QStringLiteral("Datei"),
             QStringLiteral("&Ja"),
             QStringLiteral("&Nein"),
+            QStringLiteral("Suchen in:"),
             QStringLiteral("Die Datei ist geschützt. Viel Glück heute!"),
             QStringLiteral("geschützt"),
             QStringLiteral("Wollen Sie die Datei wirklich freigeben? Achten Sie darauf, dass der "
@@ -69,6 +72,7 @@ Expected ForLanguage(const QByteArray& language) {
             QStringLiteral("Fichier"),
             QStringLiteral("&Oui"),
             QStringLiteral("&Non"),
+            QStringLiteral("Voir dans :"),
             QStringLiteral("Le fichier est protégé. Bonne chance pour aujourd’hui\u00a0!"),
             QStringLiteral("protégé"),
             QStringLiteral("Voulez-vous vraiment libérer ce fichier\u00a0? Vérifiez que le code "
@@ -87,6 +91,7 @@ Expected ForLanguage(const QByteArray& language) {
           QStringLiteral("Filepath"),
           QStringLiteral("&Yes"),
           QStringLiteral("&No"),
+          QStringLiteral("Look in:"),
           QStringLiteral("encrypt done,good luck today"),
           QStringLiteral("encrypt ok"),
           QStringLiteral("do you realy want to unprotect this.see the code your enter is 100% "
@@ -204,6 +209,18 @@ class LanguageTest : public QObject {
     QStringList expected = {expected_.yes, expected_.no};
     expected.sort();
     QCOMPARE(texts, expected);
+  }
+
+  // Qt's own file dialog, as the window builds it, speaks the window's language.
+  void fileDialogSpeaksTheLanguage() {
+    const auto* dialog = window_->form.findChild<QFileDialog*>(QStringLiteral("OpenDialog1"));
+    QVERIFY(dialog != nullptr);
+    const auto* look_in = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    QVERIFY(look_in != nullptr);
+    QCOMPARE(look_in->text(), expected_.look_in);
+    QCOMPARE(dialog->windowTitle(),
+             QCoreApplication::translate("kestrune::TForm1",
+                                         "Please select file to protect or unprotect"));
   }
 
   // The commands' texts reach the window in English and are shown translated.
