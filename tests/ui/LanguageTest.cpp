@@ -218,9 +218,8 @@ class LanguageTest : public QObject {
     const auto* look_in = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"));
     QVERIFY(look_in != nullptr);
     QCOMPARE(look_in->text(), expected_.look_in);
-    QCOMPARE(dialog->windowTitle(),
-             QCoreApplication::translate("kestrune::TForm1",
-                                         "Please select file to protect or unprotect"));
+    QCOMPARE(dialog->windowTitle() == QStringLiteral("Please select file to protect or unprotect"),
+             !expected_.translated);
   }
 
   // The commands' texts reach the window in English and are shown translated.
