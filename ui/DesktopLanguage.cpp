@@ -32,7 +32,7 @@ DesktopLanguage::DesktopLanguage(const QString& translations) {
     // Texts and Qt's dialogs read in the translation's direction; without one, English reads
     // from left to right, as it is.
     QGuiApplication::setLayoutDirection(QLocale(program_.language()).textDirection());
-    // Qt's own in the language of the program's, which may be the second the user ranks.
+    // Qt's own in the language of the program's translation.
     if (qt_.load(QLocale(program_.language()), kQtTranslation, kFileNamePrefix,
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
       QCoreApplication::installTranslator(&qt_);
