@@ -48,7 +48,7 @@ std::string ChecksumRemark(Command command, const Outcome& outcome, const std::s
     default:
       break;
   }
-  return ChecksumNote(command, outcome.checksum, shown);
+  return ChecksumNote(command, outcome.checksum, shown).Text();
 }
 
 // `checksum` has done its file only when the checksum is recorded; anything else skips it,

@@ -46,7 +46,7 @@ std::string ChecksumClause(ChecksumResult checksum, const std::string& shown) {
     default:
       break;
   }
-  return ", " + ChecksumNote(Command::Unprotect, checksum, shown);
+  return ", " + ChecksumNote(Command::Unprotect, checksum, shown).Text();
 }
 
 // Status asks nothing: only the checksum's progress is drawn, as unprotect draws it, and an

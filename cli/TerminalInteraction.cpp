@@ -17,23 +17,30 @@ bool IsOneOf(const std::string& answer, std::initializer_list<const char*> words
 
 // In a terminal, Enter alone must not garble a file: the answer is No unless it is y or yes.
 // "a" answers this question for every file still to come, "q" stops the run before the next
-// file, as an interrupt does.
+// file, as an interrupt does. An answer it does not know ("j", "oui") is asked again with the
+// letters it takes, rather than taken as No; the end of the input is No.
 Answer TerminalInteraction::AskQuestion(const std::string& text) {
   if (yes_ || (terminal_ != nullptr && terminal_->AnsweredYesForAll(text))) {
     return Answer::Yes;
   }
   if (terminal_ != nullptr) {
     terminal_->Write(file_ + ": " + text + std::string(texts::QuestionAnswers));
-    const auto answer = terminal_->ReadLine(true, interrupts_);
-    if (!answer) {
-      terminal_->Write("\n");  // ^C or ^D: the question's line ends before what comes next
-    } else if (IsOneOf(*answer, {"y", "Y", "yes", "Yes"})) {
-      return Answer::Yes;
-    } else if (IsOneOf(*answer, {"a", "A", "all", "All"})) {
-      terminal_->AnswerYesForAll(text);
-      return Answer::Yes;
-    } else if (IsOneOf(*answer, {"q", "Q", "quit", "Quit"})) {
-      interrupts_.Raise();
+    while (true) {
+      const auto answer = terminal_->ReadLine(true, interrupts_);
+      if (!answer) {
+        terminal_->Write("\n");  // ^C or ^D: the question's line ends before what comes next
+      } else if (IsOneOf(*answer, {"y", "Y", "yes", "Yes"})) {
+        return Answer::Yes;
+      } else if (IsOneOf(*answer, {"a", "A", "all", "All"})) {
+        terminal_->AnswerYesForAll(text);
+        return Answer::Yes;
+      } else if (IsOneOf(*answer, {"q", "Q", "quit", "Quit"})) {
+        interrupts_.Raise();
+      } else if (!IsOneOf(*answer, {"", "n", "N", "no", "No"})) {
+        terminal_->Write(std::string(texts::AnswerAgain) + std::string(texts::QuestionAnswers));
+        continue;
+      }
+      break;
     }
   }
   unanswered_ = text;

@@ -31,8 +31,8 @@ inline constexpr std::string_view HelpDetails =
     "  echo 1234| kestrune-cli protect --pass-fd 0 FILE          (cmd)\n"
     "One pass serves every FILE. unprotect asks its questions on the terminal as\n"
     "[y/N/a/q]: y yes, n or Enter no, a yes to that question for every file still to come,\n"
-    "q stop the run before the next file. Without a terminal and without --yes they count\n"
-    "as no and the file is skipped.\n"
+    "q stop the run before the next file; any other answer asks again. Without a terminal\n"
+    "and without --yes they count as no and the file is skipped.\n"
     "\n"
     "A file of 2 GiB or more gets no checksum: protect --checksum protects it and says so,\n"
     "checksum skips it, and status cannot compare it with its FILE.crc.\n"
@@ -62,7 +62,8 @@ inline constexpr std::string_view UnprotectAbout =
     "Unscrambles each protected FILE with the pass, marks it \"noprote\" and removes its\n"
     "FILE.crc. When FILE.crc does not match, it asks whether to go on; it always asks for\n"
     "confirmation. Answers: y yes, n or Enter no, a yes to this question for every file\n"
-    "still to come, q stop before the next file. --yes answers yes to both.\n";
+    "still to come, q stop before the next file; any other is asked again. --yes answers yes\n"
+    "to both.\n";
 inline constexpr std::string_view StatusAbout =
     "Tells for each FILE whether it is protected, released or not protected, and whether it\n"
     "matches its FILE.crc (a file of 2 GiB or more cannot be compared). Changes nothing and\n"
@@ -100,6 +101,7 @@ inline constexpr std::string_view NotConfirmed = "not confirmed: ";
 inline constexpr std::string_view ChecksumCancelled = "the checksum was cancelled";
 inline constexpr std::string_view StoppedBeforeChange = "interrupted before it was changed";
 inline constexpr std::string_view QuestionAnswers = " [y/N/a/q] ";
+inline constexpr std::string_view AnswerAgain = "please answer y, n, a or q";
 inline constexpr std::string_view Interrupted = "interrupted after ";
 
 }  // namespace kestrune::cli::texts

@@ -34,7 +34,7 @@ ChecksumResult SaveChecksumFile(Interaction& interaction, const std::string& pat
     left_alone = ChecksumResult::FileReplaced;
   }
   if (left_alone != ChecksumResult::None) {
-    interaction.ShowMessage(ChecksumNote(Command::Protect, left_alone, path));
+    interaction.ShowNote(ChecksumNote(Command::Protect, left_alone, path));
     return left_alone;
   }
   interaction.ShowChecksumLines({text});

@@ -4,9 +4,10 @@
 
 namespace kestrune {
 
-FailureReport ReportFailure(const std::exception& error) {
+FailureReport ReportFailure(const std::exception& error, const Translation& translation) {
   const auto* own = dynamic_cast<const KestruneError*>(&error);
-  return {ErrorReportText(error), own != nullptr && own->fate() == FileFate::MayBeDamaged};
+  return {ErrorReportText(error, translation),
+          own != nullptr && own->fate() == FileFate::MayBeDamaged};
 }
 
 }  // namespace kestrune

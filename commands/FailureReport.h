@@ -5,6 +5,8 @@
 #include <exception>
 #include <string>
 
+#include "Wording.h"
+
 namespace kestrune {
 
 struct FailureReport {
@@ -16,6 +18,7 @@ struct FailureReport {
   bool may_be_damaged = false;
 };
 
-FailureReport ReportFailure(const std::exception& error);
+// The report of `error`, every source translated by `translation`; in English without one.
+FailureReport ReportFailure(const std::exception& error, const Translation& translation = nullptr);
 
 }  // namespace kestrune

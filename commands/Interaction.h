@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Wording.h"
+
 namespace kestrune {
 
 enum class Answer { Yes, No, Cancel };
@@ -16,6 +18,9 @@ class Interaction {
 
   // A message that the user acknowledges; the command waits for it.
   virtual void ShowMessage(const std::string& text) = 0;
+  // A message with parts filled in (a file's name), for a front end that shows it in the
+  // user's language; this default shows it in English.
+  virtual void ShowNote(const Wording& note) { ShowMessage(note.Text()); }
   // A question with the answers Yes and No; closing it otherwise is Cancel.
   virtual Answer AskQuestion(const std::string& text) = 0;
   // The status line: what the command is doing or has done.

@@ -1,44 +1,59 @@
 // What the commands say to the user. These texts are the program's own, odd spelling
-// included: users and their scripts know them as they are, so none may be corrected.
+// included: users and their scripts know them as they are, so none may be corrected. They are
+// the English sources of the window's translations (KESTRUNE_TEXT, Wording.h), which the window
+// looks up by the very text it is given.
 #pragma once
 
 #include <string_view>
 
+#include "Wording.h"
+
 namespace kestrune::messages {
 
 inline constexpr std::string_view PassOutOfRange =
-    "sorry,rangle over 9223372036854775807,reset pass";
-inline constexpr std::string_view FileTooSmall = "sorry,file is smaller 2055 unsupported";
-inline constexpr std::string_view AlreadyProtected = "hi,your file is already protect";
-inline constexpr std::string_view NotProtected = "hi,your file is possible not protect by me";
-inline constexpr std::string_view ChecksumUnavailable = "crccheck not got able";
-inline constexpr std::string_view ChecksumMismatch = "file crc seems not correctly,let me continue";
-inline constexpr std::string_view ConfirmUnprotect =
-    "do you realy want to unprotect this.see the code your enter is 100% correctly";
-inline constexpr std::string_view ProtectDone = "encrypt done,good luck today";
-inline constexpr std::string_view UnprotectDone =
-    "decrypt done,don't forgot when don't want to use the file.use me protect it";
+    KESTRUNE_TEXT("Kestrune", "sorry,rangle over 9223372036854775807,reset pass");
+inline constexpr std::string_view FileTooSmall =
+    KESTRUNE_TEXT("Kestrune", "sorry,file is smaller 2055 unsupported");
+inline constexpr std::string_view AlreadyProtected =
+    KESTRUNE_TEXT("Kestrune", "hi,your file is already protect");
+inline constexpr std::string_view NotProtected =
+    KESTRUNE_TEXT("Kestrune", "hi,your file is possible not protect by me");
+inline constexpr std::string_view ChecksumUnavailable =
+    KESTRUNE_TEXT("Kestrune", "crccheck not got able");
+inline constexpr std::string_view ChecksumMismatch =
+    KESTRUNE_TEXT("Kestrune", "file crc seems not correctly,let me continue");
+inline constexpr std::string_view ConfirmUnprotect = KESTRUNE_TEXT(
+    "Kestrune", "do you realy want to unprotect this.see the code your enter is 100% correctly");
+inline constexpr std::string_view ProtectDone =
+    KESTRUNE_TEXT("Kestrune", "encrypt done,good luck today");
+inline constexpr std::string_view UnprotectDone = KESTRUNE_TEXT(
+    "Kestrune", "decrypt done,don't forgot when don't want to use the file.use me protect it");
 
 }  // namespace kestrune::messages
 
 namespace kestrune::captions {
 
-inline constexpr std::string_view Protecting = "please wait protect runtimes";
-inline constexpr std::string_view Protected = "encrypt ok";
-inline constexpr std::string_view Unprotecting = "please wait unprotect runtimes";
-inline constexpr std::string_view Unprotected = "decrypt ok";
+inline constexpr std::string_view Protecting =
+    KESTRUNE_TEXT("Kestrune", "please wait protect runtimes");
+inline constexpr std::string_view Protected = KESTRUNE_TEXT("Kestrune", "encrypt ok");
+inline constexpr std::string_view Unprotecting =
+    KESTRUNE_TEXT("Kestrune", "please wait unprotect runtimes");
+inline constexpr std::string_view Unprotected = KESTRUNE_TEXT("Kestrune", "decrypt ok");
 
 }  // namespace kestrune::captions
 
 // What the commands tell of the checksum file where the messages above have no words: plain
-// English, composed by ChecksumNote (Outcome.h) for the window and for kestrune-cli alike.
+// English, made by ChecksumNote (Outcome.h) for the window and for kestrune-cli alike. %1 is the
+// checksum file's name.
 namespace kestrune::notes {
 
-inline constexpr std::string_view LeftAlone = " left alone: ";
-inline constexpr std::string_view NotWrittenByKestrune = "not written by Kestrune";
-inline constexpr std::string_view ChecksumNotRecorded = "checksum not recorded: ";
-inline constexpr std::string_view WasNotWrittenByKestrune = " was not written by Kestrune";
-inline constexpr std::string_view TooLargeForChecksum = "no checksum: the file is 2 GiB or larger";
-inline constexpr std::string_view FileReplaced = "the path names another file by now";
+inline constexpr const char* LeftAloneNotKestrunes =
+    KESTRUNE_TEXT("Kestrune", "%1 left alone: not written by Kestrune");
+inline constexpr const char* NotRecordedNotKestrunes =
+    KESTRUNE_TEXT("Kestrune", "checksum not recorded: %1 was not written by Kestrune");
+inline constexpr const char* TooLargeForChecksum =
+    KESTRUNE_TEXT("Kestrune", "no checksum: the file is 2 GiB or larger");
+inline constexpr const char* LeftAloneFileReplaced =
+    KESTRUNE_TEXT("Kestrune", "%1 left alone: the path names another file by now");
 
 }  // namespace kestrune::notes

@@ -32,20 +32,17 @@ std::optional<std::string_view> ClosingMessage(Command command, Result result) {
   return std::nullopt;
 }
 
-std::string ChecksumNote(Command command, ChecksumResult checksum, const std::string& shown) {
+Wording ChecksumNote(Command command, ChecksumResult checksum, const std::string& shown) {
   const std::string checksum_file = shown + std::string(ChecksumFileSuffix);
   switch (checksum) {
     case ChecksumResult::TooLarge:
-      return std::string(notes::TooLargeForChecksum);
+      return Wording(notes::TooLargeForChecksum);
     case ChecksumResult::NotKestrunes:
-      if (command == Command::Protect) {
-        return std::string(notes::ChecksumNotRecorded) + checksum_file +
-               std::string(notes::WasNotWrittenByKestrune);
-      }
-      return checksum_file + std::string(notes::LeftAlone) +
-             std::string(notes::NotWrittenByKestrune);
+      return std::move(Wording(command == Command::Protect ? notes::NotRecordedNotKestrunes
+                                                           : notes::LeftAloneNotKestrunes)
+                           .With(checksum_file));
     case ChecksumResult::FileReplaced:
-      return checksum_file + std::string(notes::LeftAlone) + std::string(notes::FileReplaced);
+      return std::move(Wording(notes::LeftAloneFileReplaced).With(checksum_file));
     case ChecksumResult::None:
     case ChecksumResult::Recorded:
     case ChecksumResult::Matched:
@@ -54,7 +51,7 @@ std::string ChecksumNote(Command command, ChecksumResult checksum, const std::st
     case ChecksumResult::Cancelled:
       break;
   }
-  return {};
+  return Wording("");
 }
 
 std::string ReasonText(const std::error_code& error) {

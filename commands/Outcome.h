@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "Wording.h"
+
 namespace kestrune {
 
 enum class Result {
@@ -53,9 +55,10 @@ enum class Command { Protect, Unprotect };
 std::optional<std::string_view> ClosingMessage(Command command, Result result);
 
 // What the command tells of the checksum file beyond the window's own messages, in plain words
-// (notes:: in Messages.h), naming the checksum file after the file as `shown`; empty when
-// nothing. The window shows it as a message, kestrune-cli in the file's line.
-std::string ChecksumNote(Command command, ChecksumResult checksum, const std::string& shown);
+// (notes:: in Messages.h), naming the checksum file after the file as `shown`; its text is empty
+// when there is nothing to tell. The window shows it as a message, kestrune-cli in the file's
+// line.
+Wording ChecksumNote(Command command, ChecksumResult checksum, const std::string& shown);
 
 // The system's words for an error that an outcome or a file's state carries.
 std::string ReasonText(const std::error_code& error);

@@ -21,7 +21,7 @@ bool Confirmed(Interaction& interaction, std::string_view question) {
 }
 
 void SayNote(Interaction& interaction, ChecksumResult checksum, const std::string& path) {
-  interaction.ShowMessage(ChecksumNote(Command::Unprotect, checksum, path));
+  interaction.ShowNote(ChecksumNote(Command::Unprotect, checksum, path));
 }
 
 // Compares the file with its checksum file when there is one. Any Result but Done ends the

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+
+#include "Wording.h"
 
 namespace kestrune {
 
@@ -18,17 +21,22 @@ enum class FileFate {
   MayBeDamaged,    // bytes were written and not all could be put back, or not known to be
 };
 
+// what() is the message in English; wording() is the same message in parts, for a front end
+// that shows it in the user's language.
 class KestruneError : public std::runtime_error {
  public:
   explicit KestruneError(const std::string& message, std::error_code code = {},
-                         FileFate fate = FileFate::NothingWritten)
-      : std::runtime_error(message), code_(code), fate_(fate) {}
+                         FileFate fate = FileFate::NothingWritten);
+  explicit KestruneError(Wording wording, std::error_code code = {},
+                         FileFate fate = FileFate::NothingWritten);
   const std::error_code& code() const noexcept { return code_; }
   FileFate fate() const noexcept { return fate_; }
+  const Wording& wording() const noexcept { return *wording_; }
 
  private:
   std::error_code code_;
   FileFate fate_;
+  std::shared_ptr<const Wording> wording_;  // shared, so that copying the error cannot throw
 };
 
 // "Cannot open file "<absolute path>". <system text>"
@@ -85,7 +93,8 @@ class ChecksumFileNotWrittenError : public KestruneError {
 
 // The text of the general error report: the message with a "." appended, unless it is empty
 // or already ends in a character at or below "." (such as ".", "!", ")", "," or a blank).
-// Failures that are not the program's own never show their internal text.
-std::string ErrorReportText(const std::exception& error);
+// Failures that are not the program's own never show their internal text. Every source is
+// translated by `translation`; in English without one.
+std::string ErrorReportText(const std::exception& error, const Translation& translation = nullptr);
 
 }  // namespace kestrune

@@ -8,9 +8,12 @@
 set -eu
 
 # Building and running kestrune and kestrune-cli; the platform plugin for Wayland and what
-# "Goto" opens a folder with are loaded at run time, and the window's font is Nimbus Sans.
+# "Goto" opens a folder with are loaded at run time, and the window's font is Nimbus Sans;
+# the translation tools build the window's translations, and Qt's own and the C library's
+# translations are loaded for the desktop's language.
 run_set="build-essential cmake pkg-config qt6-base-dev qt6-wayland libisal-dev xdg-utils
-fonts-urw-base35"
+fonts-urw-base35 qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools qt6-translations-l10n
+libc-l10n"
 all_set="$run_set libgtest-dev libbenchmark-dev zlib1g-dev e2fsprogs util-linux
 xvfb xdotool x11-utils desktop-file-utils appstream lintian clang libclang-rt-14-dev
 weston dbus-daemon git python3 openbox at-spi2-core python3-pyatspi"

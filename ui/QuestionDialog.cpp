@@ -8,12 +8,13 @@ namespace kestrune {
 
 QuestionDialog::QuestionDialog(QWidget* parent, const QString& text) : QMessageBox(parent) {
   setObjectName(QStringLiteral("QuestionDialog"));
-  setWindowTitle(QStringLiteral("Information"));
+  setWindowTitle(tr("Information"));
   setIcon(QMessageBox::Information);
   setTextFormat(Qt::PlainText);
   setText(text);
-  yes_ = addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
-  no_ = addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+  // Qt's own buttons, in Qt's own words for them and its translations of those.
+  yes_ = addButton(QMessageBox::Yes);
+  no_ = addButton(QMessageBox::No);
   yes_->setObjectName(QStringLiteral("YesButton"));
   no_->setObjectName(QStringLiteral("NoButton"));
   setDefaultButton(yes_);

@@ -17,6 +17,7 @@
 
 #include "AccessibleRoles.h"
 #include "CaptionNotice.h"
+#include "DesktopLanguage.h"
 #include "DroppedFiles.h"
 #include "FailureReport.h"
 #include "HelpText.h"
@@ -50,13 +51,25 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint
   return label;
 }
 
+// The width a button needs for its text, by the style's own margins.
+int WidthForText(const QPushButton& button) {
+  const QStyle& style = *button.style();
+  return button.fontMetrics().horizontalAdvance(button.text()) +
+         2 * (style.pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) +
+              style.pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button));
+}
+
 // Enter presses the focused button, as on Windows: a button that is its own default while it
-// has the focus, which also shows it as the one Enter presses.
+// has the focus, which also shows it as the one Enter presses. A button keeps its place and
+// grows to the right where a translated text needs more room.
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoDefault(true);
   button->setGeometry(geometry);
+  if (const int needed = WidthForText(*button); needed > geometry.width()) {
+    button->resize(needed, geometry.height());
+  }
   return button;
 }
 
@@ -107,37 +120,32 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::CreateControls() {
-  Label1 = MakeLabel(this, "Label1", QStringLiteral("Filepath"), scale_.Place({16, 24}));
-  Label2 = MakeLabel(this, "Label2", QStringLiteral("Pass(1-19)"), scale_.Place({16, 56}));
-  Label3 = MakeLabel(
-      this, "Label3",
-      QStringLiteral("Waring!make sure you are has the file copy.this cannot be restored."),
-      scale_.Place({24, 80}));
+  Label1 = MakeLabel(this, "Label1", tr("Filepath"), scale_.Place({16, 24}));
+  Label2 = MakeLabel(this, "Label2", tr("Pass(1-19)"), scale_.Place({16, 56}));
+  Label3 = MakeLabel(this, "Label3",
+                     tr("Waring!make sure you are has the file copy.this cannot be restored."),
+                     scale_.Place({24, 80}));
   Label3->setFont(scale_.Font(look::WarningFont()));
   ColourWarning();
   Label3->adjustSize();                      // again, for the larger font
   setAccessibleDescription(Label3->text());  // heard whenever the window is read
 
-  Edit1 = MakeEdit(this, "Edit1", QStringLiteral("Note:You can drag a file to this!"),
+  Edit1 = MakeEdit(this, "Edit1", tr("Note:You can drag a file to this!"),
                    scale_.Geometry({72, 16, 257, 21}));
   Edit1->setAccessibleName(Label1->text());
   Label1->setBuddy(Edit1);
-  Button1 =
-      MakeButton(this, "Button1", QStringLiteral("browser..."), scale_.Geometry({336, 16, 75, 25}));
-  Button2 =
-      MakeButton(this, "Button2", QStringLiteral("Protect!"), scale_.Geometry({416, 48, 73, 25}));
-  Edit2 = MakeEdit(this, "Edit2",
-                   QStringLiteral("maxlength is 19,must be number,only integer 0-9 supports."),
+  Button1 = MakeButton(this, "Button1", tr("browser..."), scale_.Geometry({336, 16, 75, 25}));
+  Button2 = MakeButton(this, "Button2", tr("Protect!"), scale_.Geometry({416, 48, 73, 25}));
+  Edit2 = MakeEdit(this, "Edit2", tr("maxlength is 19,must be number,only integer 0-9 supports."),
                    scale_.Geometry({72, 48, 257, 21}));
   Edit2->setMaxLength(kPassMaxLength);
   Edit2->setAccessibleName(Label2->text());
   PresentAsPassField(*Edit2);
   Label2->setBuddy(Edit2);
-  Button3 =
-      MakeButton(this, "Button3", QStringLiteral("UnProtect!"), scale_.Geometry({336, 48, 75, 25}));
+  Button3 = MakeButton(this, "Button3", tr("UnProtect!"), scale_.Geometry({336, 48, 75, 25}));
   Button4 = MakeButton(this, "Button4", QStringLiteral("?"), scale_.Geometry({0, 96, 75, 25}));
-  Button4->setAccessibleName(QStringLiteral("Help"));
-  CheckBox1 = new QCheckBox(QStringLiteral("use crcchecking"), this);
+  Button4->setAccessibleName(tr("Help"));
+  CheckBox1 = new QCheckBox(tr("use crcchecking"), this);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   CheckBox1->setGeometry(scale_.Geometry({80, 104, 137, 17}));
   ComboBox1 = new QComboBox(this);
@@ -147,11 +155,27 @@ void TForm1::CreateControls() {
   ComboBox1->setGeometry(scale_.Geometry({272, 104, 145, 21}));
   ComboBox1->setAccessibleName(tr("Checksum"));
   ComboBox1->lineEdit()->setAccessibleName(ComboBox1->accessibleName());
-  Button5 = MakeButton(this, "Button5", QStringLiteral("Goto"), scale_.Geometry({416, 16, 65, 25}));
+  Button5 = MakeButton(this, "Button5", tr("Goto"), scale_.Geometry({416, 16, 65, 25}));
 
   caption_notice_ = std::make_unique<CaptionNotice>(*this);
-  OpenDialog1 = std::make_unique<FileOpenDialog>(
-      *this, QStringLiteral("Please select file to protect or unprotect"));
+  OpenDialog1 =
+      std::make_unique<FileOpenDialog>(*this, tr("Please select file to protect or unprotect"));
+  MirrorForRightToLeft();
+}
+
+// The controls are placed by fixed coordinates from the left, which Qt does not mirror; for a
+// desktop whose language is written from right to left each goes where its mirror image is.
+// Their texts read in the direction of the window's translation: English, where it has none,
+// reads from left to right ("Protect!", not "!Protect").
+void TForm1::MirrorForRightToLeft() {
+  if (DesktopLocale().textDirection() != Qt::RightToLeft) {
+    return;
+  }
+  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!control->isWindow()) {  // the file dialog places itself
+      control->setGeometry(QStyle::visualRect(Qt::RightToLeft, rect(), control->geometry()));
+    }
+  }
 }
 
 void TForm1::SetTabOrder() {
@@ -171,7 +195,8 @@ void TForm1::RunGuarded(Handler handler) noexcept {
   try {
     handler();
   } catch (const std::exception& error) {
-    dialogs_.ShowErrorReport(this, QString::fromUtf8(ReportFailure(error).text));
+    dialogs_.ShowErrorReport(
+        this, QString::fromStdString(ReportFailure(error, WindowTranslation()).text));
   }
   handler_running_ = false;
 }
@@ -374,7 +399,7 @@ void TForm1::ShowChecksum(const std::string& checksum_text) {
   ComboBox1->setEditText(FromChecksumBytes(checksum_text));
 }
 void TForm1::ReportStatus(const std::string& status) {
-  ShowCaption(QString::fromStdString(status));
+  ShowCaption(TranslatedText(status));
 }
 
 // Some outcomes are shown in the caption alone ("encrypt ok", the count of files dropped): a
@@ -387,10 +412,13 @@ void TForm1::AskForAnotherFile() {
   Button1Click();
 }
 void TForm1::ShowMessage(const std::string& text) {
-  dialogs_.ShowMessage(this, QString::fromStdString(text));
+  dialogs_.ShowMessage(this, TranslatedText(text));
+}
+void TForm1::ShowNote(const Wording& note) {
+  dialogs_.ShowMessage(this, QString::fromStdString(note.Text(WindowTranslation())));
 }
 Answer TForm1::AskQuestion(const std::string& text) {
-  return dialogs_.AskQuestion(this, QString::fromStdString(text));
+  return dialogs_.AskQuestion(this, TranslatedText(text));
 }
 bool TForm1::ChecksumProgress(const std::string& path, std::int64_t done, std::int64_t total) {
   return checksum_progress_.Report(path, done, total);

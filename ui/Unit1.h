@@ -36,6 +36,7 @@ class TForm1 final : public QWidget, public Interaction {
 
   // Interaction: the commands meet the window's dialogs, caption and checksum box.
   void ShowMessage(const std::string& text) override;
+  void ShowNote(const Wording& note) override;
   Answer AskQuestion(const std::string& text) override;
   void ReportStatus(const std::string& status) override;
   void ShowChecksum(const std::string& checksum_text) override;
@@ -76,6 +77,7 @@ class TForm1 final : public QWidget, public Interaction {
   // Runs a command on the boxes' texts and adapts its outcome to them.
   void RunCommand(Command command);
   void CreateControls();
+  void MirrorForRightToLeft();
   void SetTabOrder();
   void ConnectHandlers();
   void ColourWarning();

@@ -7,6 +7,7 @@
 #include "AppIdentity.h"
 #include "ApplicationTitle.h"
 #include "CommandLine.h"
+#include "DesktopLanguage.h"
 #include "FolderOpener.h"
 #include "NoSettings.h"
 #include "ProgramStart.h"
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
     return exit_code;
   }
   kestrune::KeepNoSettings();
+  const kestrune::DesktopLanguage language;
   QGuiApplication::setDesktopFileName(kestrune::AppId());
   QGuiApplication::setWindowIcon(kestrune::AppIcon());
   kestrune::QtDialogs dialogs(kestrune::ApplicationTitle(QCoreApplication::applicationFilePath()));

@@ -4,6 +4,10 @@
 
 #include "FileSystem.h"
 
+// Marks a text for the translation tools, as engine/Wording.h does above the platform layer:
+// the window shows these reasons in the user's language where it has them.
+#define KESTRUNE_TEXT(context, text) text
+
 namespace kestrune {
 namespace {
 
@@ -14,17 +18,20 @@ class FileErrorCategoryImpl final : public std::error_category {
     switch (static_cast<FileError>(value)) {
       case FileError::InUse:
         // The words Windows uses for the same refusal.
-        return "The process cannot access the file because it is being used by another process";
+        return KESTRUNE_TEXT(
+            "Kestrune",
+            "The process cannot access the file because it is being used by another process");
       case FileError::ChangedByAnotherProgram:
-        return "Another program opened or changed the file";
+        return KESTRUNE_TEXT("Kestrune", "Another program opened or changed the file");
       case FileError::MovedOrReplaced:
-        return "Another program moved or replaced the file";
+        return KESTRUNE_TEXT("Kestrune", "Another program moved or replaced the file");
       case FileError::NotRegularFile:
-        return "Not a regular file";
+        return KESTRUNE_TEXT("Kestrune", "Not a regular file");
       case FileError::HasOtherNames:
-        return "The file has other names (hard links), which would change with it";
+        return KESTRUNE_TEXT("Kestrune",
+                             "The file has other names (hard links), which would change with it");
       case FileError::OwnedByAnotherUser:
-        return "The file belongs to another user";
+        return KESTRUNE_TEXT("Kestrune", "The file belongs to another user");
     }
     return "Unknown file error";
   }

@@ -279,6 +279,10 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Answers,
     ::testing::Values(AnswersCase{"AllAtTheFirst", {"a"}, {true, true, true}, 0, ""},
                       AnswersCase{"AllAfterNo", {"n", "a"}, {false, true, true}, 1, ""},
+                      // An answer it does not know is asked again, not taken as No.
+                      AnswersCase{"UnknownAskedAgain", {"j", "oui", "y"}, {true}, 0, ""},
+                      AnswersCase{"EnterAfterUnknown", {"ja", ""}, {false}, 1, ""},
+                      AnswersCase{"EndOfInputAfterUnknown", {"ja", "\x04"}, {false}, 1, ""},
                       AnswersCase{"QuitAtTheSecond",
                                   {"y", "q"},
                                   {true, false, false},

@@ -189,7 +189,7 @@ TEST_F(ChecksumCommandTest, AFileOf2GiBGetsNoneAndItIsSaid) {
   LastFileCrc = 0x1234;
   const Outcome outcome = RecordChecksumOf({path_}, window_);
   EXPECT_EQ(outcome, (Outcome{Result::Done, ChecksumResult::TooLarge}));
-  EXPECT_EQ(ChecksumNote(Command::Protect, outcome.checksum, path_),
+  EXPECT_EQ(ChecksumNote(Command::Protect, outcome.checksum, path_).Text(),
             "no checksum: the file is 2 GiB or larger");
   EXPECT_EQ(window_.messages, Texts{"crccheck not got able"});
   EXPECT_EQ(LastFileCrc, 0x1234u);
