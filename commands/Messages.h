@@ -15,6 +15,10 @@ inline constexpr std::string_view ChecksumUnavailable = "crccheck not got able";
 inline constexpr std::string_view ChecksumMismatch = "file crc seems not correctly,let me continue";
 inline constexpr std::string_view ConfirmUnprotect =
     "do you realy want to unprotect this.see the code your enter is 100% correctly";
+// Not one of the window's first messages: Kestrune's own, refusing a pass that the checksum
+// file's check says is wrong.
+inline constexpr std::string_view WrongPass =
+    "the pass is not the one this file was protected with; nothing was written";
 inline constexpr std::string_view ProtectDone = "encrypt done,good luck today";
 inline constexpr std::string_view UnprotectDone =
     "decrypt done,don't forgot when don't want to use the file.use me protect it";
@@ -40,5 +44,10 @@ inline constexpr std::string_view ChecksumNotRecorded = "checksum not recorded: 
 inline constexpr std::string_view WasNotWrittenByKestrune = " was not written by Kestrune";
 inline constexpr std::string_view TooLargeForChecksum = "no checksum: the file is 2 GiB or larger";
 inline constexpr std::string_view FileReplaced = "the path names another file by now";
+inline constexpr std::string_view IsNotARegularFile = " is not a regular file";
+inline constexpr std::string_view WasChangedMeanwhile =
+    " was made or changed by another program meanwhile";
+inline constexpr std::string_view ChangedMeanwhile = "another program changed it meanwhile";
+inline constexpr std::string_view CouldNotBeRemoved = " could not be removed: ";
 
 }  // namespace kestrune::notes

@@ -18,6 +18,8 @@ std::optional<std::string_view> ClosingMessage(Command command, Result result) {
       return messages::AlreadyProtected;
     case Result::NotProtected:
       return messages::NotProtected;
+    case Result::WrongPass:
+      return messages::WrongPass;
     case Result::NoSuchFile:
     case Result::NotRegularFile:
     case Result::Unreachable:
@@ -32,7 +34,8 @@ std::optional<std::string_view> ClosingMessage(Command command, Result result) {
   return std::nullopt;
 }
 
-std::string ChecksumNote(Command command, ChecksumResult checksum, const std::string& shown) {
+std::string ChecksumNote(Command command, ChecksumResult checksum, const std::string& shown,
+                         const std::error_code& why) {
   const std::string checksum_file = shown + std::string(ChecksumFileSuffix);
   switch (checksum) {
     case ChecksumResult::TooLarge:
@@ -46,6 +49,17 @@ std::string ChecksumNote(Command command, ChecksumResult checksum, const std::st
              std::string(notes::NotWrittenByKestrune);
     case ChecksumResult::FileReplaced:
       return checksum_file + std::string(notes::LeftAlone) + std::string(notes::FileReplaced);
+    case ChecksumResult::NotRegular:
+      return std::string(notes::ChecksumNotRecorded) + checksum_file +
+             std::string(notes::IsNotARegularFile);
+    case ChecksumResult::ChangedMeanwhile:
+      if (command == Command::Protect) {
+        return std::string(notes::ChecksumNotRecorded) + checksum_file +
+               std::string(notes::WasChangedMeanwhile);
+      }
+      return checksum_file + std::string(notes::LeftAlone) + std::string(notes::ChangedMeanwhile);
+    case ChecksumResult::NotRemoved:
+      return checksum_file + std::string(notes::CouldNotBeRemoved) + ErrorReason(why);
     case ChecksumResult::None:
     case ChecksumResult::Recorded:
     case ChecksumResult::Matched:

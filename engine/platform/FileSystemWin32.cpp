@@ -182,6 +182,12 @@ std::error_code NativeFile::Truncate(std::int64_t size) noexcept {
   return {};
 }
 
+// A file created in a folder takes the rights that the folder passes on, as the one it
+// replaces did unless someone gave it rights of its own.
+std::error_code NativeFile::TakeAccessOf(const NativeFile&) noexcept {
+  return {};
+}
+
 std::error_code NativeFile::Sync() noexcept {
   return ::FlushFileBuffers(handle_) ? std::error_code() : LastError();
 }

@@ -42,8 +42,8 @@ TEST(CliChecksumFile, NoneForAFileOf2GiBAndTheLineSaysWhy) {
   EXPECT_FALSE(FileExists(file + ".crc"));
 }
 
-// checksum on files it cannot record for: a file of 2 GiB, a foreign FILE.crc, and a FILE.crc
-// that cannot be written, which is an error that says the file is protected.
+// checksum on files it cannot record for: a file of 2 GiB, a foreign FILE.crc, and a folder
+// named FILE.crc, which is never replaced.
 TEST(CliChecksumFile, ThatChecksumCannotRecordIsSaidInTheFilesLine) {
   TempDir dir;
   const std::string big = dir.Path("big.img");
@@ -60,9 +60,11 @@ TEST(CliChecksumFile, ThatChecksumCannotRecordIsSaidInTheFilesLine) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.out, big + ": skipped: no checksum: the file is 2 GiB or larger\n" + foreign +
                             ": skipped: checksum not recorded: " + foreign +
-                            ".crc was not written by Kestrune\n");
-  EXPECT_EQ(result.err.rfind(blocked + ": error: " + ProtectedButNoChecksumFile(blocked), 0), 0u)
-      << result.err;
+                            ".crc was not written by Kestrune\n" + blocked +
+                            ": skipped: checksum not recorded: " + blocked +
+                            ".crc is not a regular file\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(std::filesystem::is_directory(blocked + ".crc"));
   EXPECT_FALSE(FileExists(big + ".crc"));
   EXPECT_EQ(ReadText(foreign + ".crc"), "ab12cd34  iso.img\n");
   EXPECT_EQ(ReadFile(blocked), WithMarker(PatternBytes(3000, 23), "protect"));

@@ -1,4 +1,5 @@
 #include "ChecksumFile.h"
+#include "SaveLinesOver.h"
 
 #include <gtest/gtest.h>
 
@@ -90,9 +91,9 @@ TEST(SaveLines, WritesEveryLineWithCrLfAndReplacesOldContent) {
   TempDir dir;
   const std::string path = dir.Path("a.bin.crc");
   WriteText(path, "old content that is longer\r\n");
-  SaveLines(path, {"-1966012069"});
+  SaveLinesOver(path, {"-1966012069"});
   EXPECT_EQ(ReadText(path), "-1966012069\r\n");
-  SaveLines(path, {"1", "2"});
+  SaveLinesOver(path, {"1", "2"});
   EXPECT_EQ(ReadText(path), "1\r\n2\r\n");
   EXPECT_EQ(LoadLines(path), (std::vector<std::string>{"1", "2"}));
   // Nothing is left beside it.
@@ -101,7 +102,7 @@ TEST(SaveLines, WritesEveryLineWithCrLfAndReplacesOldContent) {
 
 TEST(SaveLines, MissingFolderIsCannotCreate) {
   TempDir dir;
-  EXPECT_THROW(SaveLines(dir.Path("no/such/folder.crc"), {"5"}), FileCreateError);
+  EXPECT_THROW(SaveLinesOver(dir.Path("no/such/folder.crc"), {"5"}), FileCreateError);
 }
 
 TEST(LoadLines, RefusesMissingFileAndFolder) {

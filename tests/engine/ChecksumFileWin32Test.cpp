@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "ChecksumFile.h"
+#include "SaveLinesOver.h"
 #include "Errors.h"
 #include "FileSystem.h"
 #include "LockHolder.h"
@@ -31,9 +32,9 @@ std::size_t EntriesIn(const TempDir& dir) {
 TEST(SaveLinesOnWindows, WritesExactlyTheBytesOfCrLf) {
   TempDir dir;
   const std::string path = dir.Path("a.bin.crc");
-  SaveLines(path, {"-1"});
+  SaveLinesOver(path, {"-1"});
   EXPECT_EQ(ReadFile(path), (ByteVector{'-', '1', '\r', '\n'}));
-  SaveLines(path, {"1", "2"});
+  SaveLinesOver(path, {"1", "2"});
   EXPECT_EQ(ReadFile(path), (ByteVector{'1', '\r', '\n', '2', '\r', '\n'}));
 }
 
@@ -42,7 +43,7 @@ TEST(SaveLinesOnWindows, FolderInTheWayIsCannotCreate) {
   const std::string path = dir.Path("a.bin.crc");
   std::filesystem::create_directory(FsPath(path));
   try {
-    SaveLines(path, {"5"});
+    SaveLinesOver(path, {"5"});
     FAIL() << "saved over a folder";
   } catch (const FileCreateError& error) {
     EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + DisplayPath(path) + "\". " +
@@ -60,7 +61,7 @@ TEST(SaveLinesOnWindows, FileHeldByAnotherProgramIsCannotCreateAndKept) {
   {
     const LockHolder other(path);
     try {
-      SaveLines(path, {"5"});
+      SaveLinesOver(path, {"5"});
       FAIL() << "replaced a held file";
     } catch (const FileCreateError& error) {
       EXPECT_TRUE(error.code() == FileError::InUse ||
@@ -78,7 +79,7 @@ TEST(SaveLinesOnWindows, FileHeldByAnotherProgramIsCannotCreateAndKept) {
 TEST(SaveLinesOnWindows, NameWithAccent) {
   TempDir dir;
   const std::string path = dir.Path("caf\xc3\xa9.bin.crc");
-  SaveLines(path, {"-1"});
+  SaveLinesOver(path, {"-1"});
   EXPECT_TRUE(std::filesystem::exists(dir.root() / L"caf\u00e9.bin.crc"));
   EXPECT_EQ(LoadLines(path), std::vector<std::string>{"-1"});
   EXPECT_EQ(EntriesIn(dir), 1u);
@@ -98,7 +99,7 @@ TEST(SaveLinesOnWindows, InPlaceNeverWritesThroughAHardLink) {
     GTEST_SKIP() << "no hard links here: " << linked.message();
   }
   try {
-    SaveLines(path, {"1"});
+    SaveLinesOver(path, {"1"});
     FAIL() << "written through a hard link";
   } catch (const FileCreateError& error) {
     EXPECT_EQ(std::string(error.what()),
