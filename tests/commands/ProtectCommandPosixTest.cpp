@@ -4,9 +4,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "FileChanges.h"
 #include "ChildProcess.h"
 #include "Errors.h"
-#include "FileChanges.h"
 #include "ProtectFile.h"
 #include "TempDir.h"
 
