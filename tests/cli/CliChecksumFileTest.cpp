@@ -167,3 +167,41 @@ TEST(CliPaths, ThatNameNoFileToChangeSayWhy) {
 
 }  // namespace
 }  // namespace kestrune::testing
+
+namespace kestrune::testing {
+namespace {
+
+// The check of the pass on the checksum file's second line: a wrong pass is refused in the
+// file's line before any question or write, and the run's status says a file was not done.
+// A checksum file of one line checks nothing: the wrong pass goes on, as it always did.
+TEST(CliChecksumFile, WrongPassIsRefusedWhereTheChecksumFileChecksIt) {
+  TempDir dir;
+  const std::string file = dir.Path("film é.avi");
+  const ByteVector data = PatternBytes(5000, 36);
+  WriteFile(file, data);
+  ASSERT_EQ(Cli({"protect", "--checksum", "--pass-fd", "0", file}, kPass + "\n").exit_code, 0);
+  const ByteVector protected_file = ReadFile(file);
+  const std::string record = ReadText(file + ".crc");
+  for (const bool yes : {false, true}) {
+    std::vector<std::string> arguments = {"unprotect", "--pass-fd", "0", file};
+    if (yes) {
+      arguments.insert(arguments.begin() + 1, "--yes");
+    }
+    const ProcessResult refused = Cli(arguments, "1234\n");
+    EXPECT_EQ(refused.exit_code, 1) << refused.err;
+    EXPECT_EQ(refused.out, file +
+                               ": skipped: the pass is not the one this file was protected "
+                               "with; nothing was written\n");
+    EXPECT_EQ(refused.err, "");
+    EXPECT_EQ(ReadFile(file), protected_file);
+    EXPECT_EQ(ReadText(file + ".crc"), record);
+  }
+  WriteText(file + ".crc", record.substr(0, record.find("\r\n") + 2));
+  const ProcessResult garbling = Cli({"unprotect", "--yes", "--pass-fd", "0", file}, "1234\n");
+  EXPECT_EQ(garbling.exit_code, 0) << garbling.err;
+  EXPECT_EQ(garbling.out, file + ": unprotected\n");
+  EXPECT_NE(ReadFile(file), WithMarker(data, ReleasedMarker));
+}
+
+}  // namespace
+}  // namespace kestrune::testing
