@@ -15,6 +15,8 @@ namespace {
 constexpr std::string_view kTemporaryMark = ".tmp-";
 constexpr std::string_view kTemporaryLetters = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr std::size_t kTemporaryLetterCount = 8;
+constexpr std::string_view kFirstTemporaryLetters = "kestrune";
+static_assert(kFirstTemporaryLetters.size() == kTemporaryLetterCount);
 
 FileId IdOf(const FileIdentity& identity) noexcept {
   return {identity.volume(), identity.index()};
@@ -31,9 +33,17 @@ bool IsNameTaken(const std::error_code& error) {
   return error == std::errc::file_exists || error == FileError::MovedOrReplaced;
 }
 
-std::string TemporaryNameBeside(const std::string& path) {
-  std::random_device random;
+// The first name tried is always the same, so that the next command finds what a crash left
+// by one look at one name, never by listing a folder that may hold thousands of files. Only
+// when that name is taken (another program writes the same checksum file, or something not
+// Kestrune's has it) are random letters tried; creating with O_EXCL makes the fixed name no
+// weaker than a random one: an existing file or link is never followed.
+std::string TemporaryNameBeside(const std::string& path, int attempt) {
   std::string name = path + std::string(kTemporaryMark);
+  if (attempt == 0) {
+    return name + std::string(kFirstTemporaryLetters);
+  }
+  std::random_device random;
   for (std::size_t i = 0; i < kTemporaryLetterCount; ++i) {
     name += kTemporaryLetters[random() % kTemporaryLetters.size()];
   }
@@ -63,7 +73,7 @@ class Temporary {
 // none could be made.
 void CreateTemporaryBeside(const std::string& path, Temporary& temporary, std::error_code& error) {
   for (int attempt = 0; attempt < 16; ++attempt) {
-    const std::string name = TemporaryNameBeside(path);
+    const std::string name = TemporaryNameBeside(path, attempt);
     temporary.file = NativeFile::CreateNew(name, error);
     if (temporary.file.IsOpen()) {
       temporary.name = name;
@@ -219,12 +229,6 @@ bool HoldsOnlyChecksumLines(std::string_view content) {
   return true;
 }
 
-bool IsTemporaryName(std::string_view name, std::size_t prefix) {
-  const std::string_view letters = name.substr(prefix);
-  return letters.size() == kTemporaryLetterCount &&
-         letters.find_first_not_of(kTemporaryLetters) == std::string_view::npos;
-}
-
 // A temporary that SaveLines is writing now is held (locked on Linux, share mode 0 on
 // Windows): the exclusive open fails and it is passed over.
 void RemoveIfLeftTemporary(const std::string& name) {
@@ -327,14 +331,7 @@ bool NameIsFreeFor(const std::string& path) noexcept {
 
 void RemoveLeftTemporaries(const std::string& path) noexcept {
   try {
-    const std::string start = path + std::string(kTemporaryMark);
-    const std::size_t prefix = start.size();
-    for (const std::string& name : NamesBeginningWith(start)) {
-      // The listing gives the names as `path` has them, folder included.
-      if (name.size() > prefix && IsTemporaryName(name, prefix)) {
-        RemoveIfLeftTemporary(name);
-      }
-    }
+    RemoveIfLeftTemporary(path + std::string(kTemporaryMark) + std::string(kFirstTemporaryLetters));
   } catch (...) {  // out of memory: what is left stays for the next command
   }
 }

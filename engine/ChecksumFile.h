@@ -56,11 +56,11 @@ enum class SaveResult {
 // Guarantee: the name holds either what it held or the new lines, never a mix. The lines are
 // written to a temporary file beside it ("<path>.tmp-" and 8 letters or digits), synced and
 // renamed; the temporary is removed on every path that does not rename it, and one left by a
-// crash is found by RemoveLeftTemporaries. Where no file can be created beside it, an
-// existing file is rewritten in place (and its old content put back if that fails), but only
-// the user's own regular file with no other name: never through a link, into another user's
-// file, or a file too large to be put back.
-// Errors: throws FileCreateError, with no temporary left.
+// crash under the first name tried ("<path>.tmp-kestrune") is found by RemoveLeftTemporaries. Where
+// no file can be created beside it, an existing file is rewritten in place (and its old content put
+// back if that fails), but only the user's own regular file with no other name: never through a
+// link, into another user's file, or a file too large to be put back. Errors: throws
+// FileCreateError, with no temporary left.
 SaveResult SaveLines(const std::string& path, const std::vector<std::string>& lines,
                      const std::optional<FileIdentity>& replacing);
 
@@ -79,10 +79,11 @@ RemoveResult RemoveLines(const std::string& path, const FileIdentity& read,
 // Whether nothing at all, not even a dangling link, has the name `path`.
 bool NameIsFreeFor(const std::string& path) noexcept;
 
-// Removes what a crash left beside the checksum file at `path`: the temporaries that SaveLines
-// writes, but only those that hold nothing or only checksum lines, as SaveLines writes them,
-// that are regular files of the user's with one name, and that no program is writing now.
-// Anything else of such a name is not Kestrune's and stays. Reports nothing.
+// Removes what a crash left beside the checksum file at `path`: the temporary that SaveLines
+// writes under the first name it tries, but only when it holds nothing or only checksum lines,
+// as SaveLines writes them, is a regular file of the user's with one name, and no program is
+// writing it now. Anything else of that name is not Kestrune's and stays. One look at one
+// name: the folder is never listed. Reports nothing.
 void RemoveLeftTemporaries(const std::string& path) noexcept;
 
 // Reads the first ChecksumFileReadLimit bytes of the regular file, never more, and splits

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 #include <system_error>
-#include <vector>
 
 namespace kestrune {
 
@@ -185,11 +184,6 @@ std::error_code RemoveSameFile(const std::string& path, const FileId& expected) 
 // clear when nothing has it; std::errc::file_exists when something has; otherwise the
 // system's error, such as a folder on the way that the user may not search.
 std::error_code NameIsFree(const std::string& path) noexcept;
-
-// The paths of the folder entries, in the folder of `path`, whose names begin with the last
-// part of `path`: "f.crc.tmp-" finds "f.crc.tmp-0a1b2c3d". Nothing when the folder cannot be
-// read.
-std::vector<std::string> NamesBeginningWith(const std::string& path);
 
 // The system's text for an error, without trailing blanks, line breaks and full stops.
 std::string SystemErrorText(const std::error_code& error);

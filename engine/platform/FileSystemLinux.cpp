@@ -426,21 +426,6 @@ std::error_code NameIsFree(const std::string& path) noexcept {
   return errno == ENOENT ? std::error_code() : LastError();
 }
 
-std::vector<std::string> NamesBeginningWith(const std::string& path) {
-  const std::filesystem::path whole(path);
-  const std::string start = whole.filename().string();
-  std::error_code error;
-  std::vector<std::string> names;
-  const std::filesystem::path folder = whole.has_parent_path() ? whole.parent_path() : ".";
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-       it.increment(error)) {
-    if (it->path().filename().string().starts_with(start)) {
-      names.push_back((whole.has_parent_path() ? it->path() : it->path().filename()).string());
-    }
-  }
-  return names;
-}
-
 std::string SystemErrorText(const std::error_code& error) {
   return TrimErrorText(error.message());
 }

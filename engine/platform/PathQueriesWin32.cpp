@@ -150,30 +150,6 @@ std::error_code NameIsFree(const std::string& path) noexcept {
                                                                       : Win32Error(code);
 }
 
-std::vector<std::string> NamesBeginningWith(const std::string& path) {
-  const std::size_t cut = path.find_last_of("\\/:");
-  const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-  const std::string start = path.substr(folder.size());
-  std::vector<std::string> names;
-  const std::wstring pattern = SystemPath(path);
-  if (pattern.empty()) {
-    return names;
-  }
-  WIN32_FIND_DATAW found{};
-  const HANDLE search = ::FindFirstFileW((pattern + L"*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) {
-    return names;
-  }
-  do {
-    const std::string name = Narrow(found.cFileName);
-    if (name.starts_with(start)) {  // a short 8.3 name may have matched instead
-      names.push_back(folder + name);
-    }
-  } while (::FindNextFileW(search, &found));
-  ::FindClose(search);
-  return names;
-}
-
 // The system's own words, from FormatMessageW: the C++ library of mingw-w64 may take a Win32
 // code for an errno value and print the wrong text.
 std::string SystemErrorText(const std::error_code& error) {

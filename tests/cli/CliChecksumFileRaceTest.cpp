@@ -329,39 +329,39 @@ TEST(ReplacedChecksumFile, KeepsModeAclAndOwner) {
 }
 
 // What a crash in the middle of writing the checksum file leaves beside it: the next command
-// on the file removes the temporaries that hold nothing or checksum lines, as Kestrune writes
-// them, and nothing else.
-TEST(TemporariesLeftByACrash, AreRemovedByTheNextCommandWhenTheyAreKestrunes) {
+// on the file removes the temporary when it holds nothing or checksum lines, as Kestrune
+// writes them, and nothing else: not another content, not a link, not another name.
+TEST(TemporaryLeftByACrash, IsRemovedByTheNextCommandWhenItIsKestrunes) {
   TempDir dir;
   const std::string file = dir.Path("日本.avi");
-  const std::string start = file + ".crc.tmp-";
+  const std::string left = file + ".crc.tmp-kestrune";
   WriteFile(file, WithMarker(PatternBytes(3000, 35), ProtectedMarker));
-  const std::pair<std::string, std::string> ours[] = {
-      {"0a1b2c3d", ""}, {"zzzzzzzz", "-12345\r\n"}, {"00000000", "12\r\n-7\r\n"}};
-  const std::pair<std::string, std::string> others[] = {
-      {"12345678", "my own notes\n"},     // not checksum lines
-      {"abcdefgh", "12\r\n-7\r\n5\r\n"},  // three lines
-      {"abcdefgi", "12\n"},               // not Kestrune's line break
-      {"short", "12\r\n"},                // not a temporary's name
-      {"ABCDEFGH", "12\r\n"}};            // nor this
-  for (const auto& [letters, content] : ours) {
-    WriteText(start + letters, content);
+  WriteText(file + ".crc.tmp-0a1b2c3d", "12\r\n");  // a name the next command does not look at
+  const std::pair<std::string, bool> cases[] = {{"", true},
+                                                {"-12345\r\n", true},
+                                                {"12\r\n-7\r\n", true},
+                                                {"my own notes\n", false},
+                                                {"12\r\n-7\r\n5\r\n", false},
+                                                {"12\n", false}};
+  for (const auto& [content, ours] : cases) {
+    for (const char* command : {"status", "protect"}) {
+      WriteText(left, content);
+      const ProcessResult result = command == std::string("status")
+                                       ? Cli({"status", file})
+                                       : Cli({"unprotect", "--pass-fd", "0", file}, kPass + "\n");
+      EXPECT_NE(result.exit_code, 2) << result.err;
+      EXPECT_EQ(StateOf(left).exists, !ours) << command << ": " << content;
+      if (!ours) {
+        EXPECT_EQ(ReadText(left), content);
+      }
+    }
   }
-  for (const auto& [letters, content] : others) {
-    WriteText(start + letters, content);
-  }
+  EXPECT_EQ(ReadText(file + ".crc.tmp-0a1b2c3d"), "12\r\n");
   WriteText(dir.Path("elsewhere"), "12\r\n");
-  std::filesystem::create_symlink(dir.Path("elsewhere"), start + "linklink");
-
-  const ProcessResult result = Cli({"status", file});
-  EXPECT_EQ(result.exit_code, 0) << result.err;
-  for (const auto& [letters, content] : ours) {
-    EXPECT_FALSE(StateOf(start + letters).exists) << letters;
-  }
-  for (const auto& [letters, content] : others) {
-    EXPECT_EQ(ReadText(start + letters), content) << letters;
-  }
-  EXPECT_EQ(StateOf(start + "linklink").kind, S_IFLNK);
+  std::filesystem::remove(left);
+  std::filesystem::create_symlink(dir.Path("elsewhere"), left);
+  EXPECT_EQ(Cli({"status", file}).exit_code, 0);
+  EXPECT_EQ(StateOf(left).kind, S_IFLNK);
   EXPECT_EQ(ReadText(dir.Path("elsewhere")), "12\r\n");
 }
 

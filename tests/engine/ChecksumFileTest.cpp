@@ -153,23 +153,23 @@ TEST(RemoveLines, RemovesOnlyTheFileThatWasRead) {
   EXPECT_EQ(EntriesIn(dir.root()), 0u);
 }
 
-// A temporary is removed only when it holds nothing or whole checksum lines and has the name
-// of one; the next command finds it by the checksum file's name.
+// What a crash leaves under the temporary's first name is removed only when it holds nothing
+// or whole checksum lines; the next command finds it by the checksum file's name.
 TEST(RemoveLeftTemporaries, RemovesOnlyWhatSaveLinesWrites) {
   TempDir dir;
   const std::string path = dir.Path("f\xC3\xA9.crc");  // é
-  const std::string start = path + ".tmp-";
-  WriteText(start + "a1b2c3d4", "-1\r\n2\r\n");
-  WriteText(start + "00000000", "");
-  WriteText(start + "a1b2c3d5", "-1\r\n2\r\n3\r\n");
-  WriteText(start + "a1b2c3d6", "notes\r\n");
-  WriteText(start + "a1b2c3d", "1\r\n");
-  RemoveLeftTemporaries(path);
-  EXPECT_FALSE(FileExists(start + "a1b2c3d4"));
-  EXPECT_FALSE(FileExists(start + "00000000"));
-  EXPECT_EQ(ReadText(start + "a1b2c3d5"), "-1\r\n2\r\n3\r\n");
-  EXPECT_EQ(ReadText(start + "a1b2c3d6"), "notes\r\n");
-  EXPECT_EQ(ReadText(start + "a1b2c3d"), "1\r\n");
+  const std::string left = path + ".tmp-kestrune";
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},      {"-1\r\n", true},    {"-1\r\n2\r\n", true}, {"-1\r\n2\r\n3\r\n", false},
+      {"-1\n", false}, {"notes\r\n", false}};
+  for (const auto& [content, ours] : cases) {
+    WriteText(left, content);
+    RemoveLeftTemporaries(path);
+    EXPECT_EQ(FileExists(left), !ours) << content;
+    if (!ours) {
+      EXPECT_EQ(ReadText(left), content);
+    }
+  }
 }
 
 TEST(LoadLines, RefusesMissingFileAndFolder) {
