@@ -106,7 +106,7 @@ TEST(SaveLines, MissingFolderIsCannotCreate) {
   EXPECT_THROW(SaveLinesOver(dir.Path("no/such/folder.crc"), {"5"}), FileCreateError);
 }
 
-std::size_t EntriesIn(const std::string& folder) {
+std::size_t EntriesIn(const std::filesystem::path& folder) {
   return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
 }
 
