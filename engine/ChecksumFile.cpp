@@ -17,6 +17,8 @@ constexpr std::string_view kTemporaryLetters = "0123456789abcdefghijklmnopqrstuv
 constexpr std::size_t kTemporaryLetterCount = 8;
 constexpr std::string_view kFirstTemporaryLetters = "kestrune";
 static_assert(kFirstTemporaryLetters.size() == kTemporaryLetterCount);
+// Two checksum texts of at most 11 characters, each with its CR LF: all that SaveLines writes.
+constexpr std::int64_t kLongestRecord = 2 * (11 + 2);
 
 FileId IdOf(const FileIdentity& identity) noexcept {
   return {identity.volume(), identity.index()};
@@ -241,7 +243,7 @@ void RemoveIfLeftTemporary(const std::string& name) {
     return;
   }
   bool more = false;
-  const std::string content = ReadHead(file, 64, more, error);
+  const std::string content = ReadHead(file, kLongestRecord, more, error);
   FileId id;
   if (error || more || !HoldsOnlyChecksumLines(content) || file.Id(id)) {
     return;
