@@ -12,6 +12,7 @@
 #include "ChecksumFile.h"
 #include "SaveLinesOver.h"
 #include "Errors.h"
+#include "FileIdentity.h"
 #include "FileSystem.h"
 #include "LockHolder.h"
 #include "TempDir.h"
@@ -51,6 +52,28 @@ TEST(SaveLinesOnWindows, FolderInTheWayIsCannotCreate) {
   }
   EXPECT_TRUE(std::filesystem::is_directory(FsPath(path)));
   EXPECT_EQ(EntriesIn(dir), 1u);
+}
+
+// A checksum file that another program holds cannot be removed: said, with the reason, and
+// kept; once it is let go, it is removed through a handle that no other program can rename
+// it away from meanwhile.
+TEST(RemoveLinesOnWindows, FileHeldByAnotherProgramIsNotRemovedAndKept) {
+  TempDir dir;
+  const std::string path = dir.Path("a\xC5\x82.bin.crc");  // ł
+  WriteText(path, "7\r\n");
+  const std::optional<FileIdentity> read = IdentityOf(path);
+  ASSERT_TRUE(read);
+  std::error_code why;
+  {
+    const LockHolder other(path);
+    EXPECT_EQ(RemoveLines(path, *read, why), RemoveResult::NotRemoved);
+    EXPECT_TRUE(why == FileError::InUse ||
+                why == std::error_code(ERROR_ACCESS_DENIED, std::system_category()))
+        << why.value();
+  }
+  EXPECT_EQ(ReadText(path), "7\r\n");
+  EXPECT_EQ(RemoveLines(path, *read, why), RemoveResult::Removed);
+  EXPECT_EQ(EntriesIn(dir), 0u);
 }
 
 // Windows renames over no file that another program has open without sharing its deletion.
