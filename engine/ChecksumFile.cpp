@@ -185,7 +185,11 @@ std::error_code ReplaceInPlace(const std::string& path, std::string_view content
   if (error) {
     return error;
   }
-  NativeFile file = NativeFile::OpenOrCreate(path, error);
+  // Never created here: a name that is gone by now is another program's doing.
+  NativeFile file = NativeFile::Open(path, OpenMode::SharedReadWrite, error);
+  if (error == std::errc::no_such_file_or_directory) {
+    return FileError::MovedOrReplaced;
+  }
   if (!error) {
     error = file.MayRewrite();
   }

@@ -89,9 +89,6 @@ class NativeFile {
   static NativeFile Open(const std::string& path, OpenMode mode, std::error_code& error) noexcept;
   // Creates a file that must not exist yet, for writing; an existing file or link fails.
   static NativeFile CreateNew(const std::string& path, std::error_code& error) noexcept;
-  // Opens for reading and writing the regular file at `path`, creating it when missing; a
-  // symbolic link there is not followed and fails.
-  static NativeFile OpenOrCreate(const std::string& path, std::error_code& error) noexcept;
 
   bool IsOpen() const noexcept;
 

@@ -152,27 +152,6 @@ NativeFile NativeFile::CreateNew(const std::string& path, std::error_code& error
   return NativeFile(fd);
 }
 
-NativeFile NativeFile::OpenOrCreate(const std::string& path, std::error_code& error) noexcept {
-  const int fd = RetryOnInterrupt([&] {
-    return ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  });
-  if (fd < 0) {
-    error = LastError();
-    return {};
-  }
-  NativeFile file(fd);
-  std::error_code failure = RegularFileError(fd);
-  if (!failure) {
-    failure = {ClearNonBlocking(fd), std::system_category()};
-  }
-  if (failure) {
-    error = failure;
-    return {};
-  }
-  error.clear();
-  return file;
-}
-
 bool NativeFile::IsOpen() const noexcept {
   return handle_ >= 0;
 }

@@ -90,22 +90,6 @@ NativeFile NativeFile::CreateNew(const std::string& path, std::error_code& error
   return NativeFile(handle);
 }
 
-NativeFile NativeFile::OpenOrCreate(const std::string& path, std::error_code& error) noexcept {
-  const HANDLE handle =
-      CreateFileAt(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                   OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT);
-  if (handle == INVALID_HANDLE_VALUE) {
-    error = InUseOrLastError();
-    return {};
-  }
-  NativeFile file(handle);
-  error = RegularFileError(handle, true);
-  if (error) {
-    return {};
-  }
-  return file;
-}
-
 bool NativeFile::IsOpen() const noexcept {
   return handle_ != nullptr;
 }
