@@ -48,7 +48,7 @@ std::string ChecksumRemark(Command command, const Outcome& outcome, const std::s
     default:
       break;
   }
-  return ChecksumNote(command, outcome.checksum, shown).Text();
+  return ChecksumNote(command, outcome.checksum, shown, outcome.checksum_error).Text();
 }
 
 // `checksum` has done its file only when the checksum is recorded; anything else skips it,
@@ -75,7 +75,10 @@ FileReport ChecksumReport(const Arguments& arguments, const Outcome& outcome,
 
 std::string DoneText(Command command, const Outcome& outcome, const std::string& shown) {
   std::string text(command == Command::Protect ? texts::Protected : texts::Unprotected);
-  if (const std::string remark = ChecksumRemark(command, outcome, shown); !remark.empty()) {
+  const std::string remark = ChecksumRemark(command, outcome, shown);
+  if (outcome.checksum == ChecksumResult::NotRemoved) {
+    text += "; " + remark;  // not a remark on the file: a fault of its own, said as one
+  } else if (!remark.empty()) {
     text += " (" + remark + ")";
   }
   return text;

@@ -57,13 +57,14 @@ inline constexpr std::string_view OutputEncoding = "";
 inline constexpr std::string_view ProtectAbout =
     "Scrambles the first and the last 1024 bytes of each FILE with the pass and marks it\n"
     "with the trailer \"protect\". --checksum records the CRC-32 of the protected file in\n"
-    "FILE.crc, which unprotect checks; a file of 2 GiB or more gets none.\n";
+    "FILE.crc, which unprotect checks; a file of 2 GiB or more gets none. A second line\n"
+    "there checks the pass, so that unprotect refuses a wrong one before writing.\n";
 inline constexpr std::string_view UnprotectAbout =
     "Unscrambles each protected FILE with the pass, marks it \"noprote\" and removes its\n"
     "FILE.crc. When FILE.crc does not match, it asks whether to go on; it always asks for\n"
     "confirmation. Answers: y yes, n or Enter no, a yes to this question for every file\n"
     "still to come, q stop before the next file; any other is asked again. --yes answers yes\n"
-    "to both.\n";
+    "to both. A pass that the matching FILE.crc says is wrong is refused before the questions.\n";
 inline constexpr std::string_view StatusAbout =
     "Tells for each FILE whether it is protected, released or not protected, and whether it\n"
     "matches its FILE.crc (a file of 2 GiB or more cannot be compared). Changes nothing and\n"
@@ -72,7 +73,9 @@ inline constexpr std::string_view ChecksumAbout =
     "Records the CRC-32 of each protected FILE in FILE.crc, as protect --checksum does, for a\n"
     "file whose checksum was cancelled, failed or never asked for; unprotect checks it. Needs\n"
     "no pass and takes no lock. A released, unprotected or too small FILE is refused, a\n"
-    "FILE.crc that Kestrune did not write is left alone, and a file of 2 GiB or more gets none.\n";
+    "FILE.crc that Kestrune did not write is left alone, and a file of 2 GiB or more gets none.\n"
+    "Knowing no pass, it keeps the check of the pass only of a FILE.crc the file still matches\n"
+    "and otherwise writes the checksum line alone.\n";
 
 inline constexpr std::string_view PassPrompt = "Pass: ";
 inline constexpr std::string_view PassAgainPrompt = "Pass again: ";

@@ -6,17 +6,19 @@
 
 namespace kestrune {
 
-ChecksumResult CompareWithChecksumFile(const std::string& path, Interaction& interaction) {
+ChecksumResult CompareWithChecksumFile(const std::string& path, Interaction& interaction,
+                                       std::optional<std::uint32_t>* pass_check) {
   const ChecksumRecord record = ReadChecksumRecord(path);
   switch (record.kind) {
     case RecordKind::None:
+    case RecordKind::NotRegular:
       return ChecksumResult::None;
     case RecordKind::NotKestrunes:
       return ChecksumResult::NotKestrunes;
     case RecordKind::Kestrunes:
       break;
   }
-  interaction.ShowChecksumLines(record.lines);
+  interaction.ShowChecksumLines(ShownLines(record));
   const FileChecksum checksum = ChecksumOfFile(path, interaction);
   switch (checksum.status) {
     case FileCrcStatus::Failed:
@@ -30,7 +32,13 @@ ChecksumResult CompareWithChecksumFile(const std::string& path, Interaction& int
   }
   const std::string text = ChecksumText(checksum.crc);
   interaction.ShowChecksum(text);
-  return RecordsChecksum(record.lines, text) ? ChecksumResult::Matched : ChecksumResult::Differed;
+  if (!RecordsChecksum(record.lines, text)) {
+    return ChecksumResult::Differed;
+  }
+  if (pass_check != nullptr) {
+    *pass_check = record.pass_check;
+  }
+  return ChecksumResult::Matched;
 }
 
 }  // namespace kestrune

@@ -22,23 +22,37 @@ ChecksumResult NotComputed(FileCrcStatus status) {
   return ChecksumResult::Unavailable;
 }
 
-// Writes the checksum file unless one is there that Kestrune did not write, or the path no
-// longer names the file whose checksum was taken.
+ChecksumResult LeftAlone(Interaction& interaction, const std::string& path, ChecksumResult why) {
+  interaction.ShowNote(ChecksumNote(Command::Protect, why, path));
+  return why;
+}
+
+// Writes the checksum file unless one is there that Kestrune did not write, something that is
+// no regular file has its name, or the path no longer names the file whose checksum was taken.
 ChecksumResult SaveChecksumFile(Interaction& interaction, const std::string& path,
-                                const FileIdentity& changed, const std::string& text) {
-  const std::string checksum_file = ChecksumFileName(path);
-  ChecksumResult left_alone = ChecksumResult::None;
-  if (ReadChecksumRecord(path).kind == RecordKind::NotKestrunes) {
-    left_alone = ChecksumResult::NotKestrunes;
-  } else if (!StillNames(path, changed)) {
-    left_alone = ChecksumResult::FileReplaced;
+                                const FileIdentity& changed, std::vector<std::string> lines) {
+  const ChecksumRecord record = ReadChecksumRecord(path);
+  switch (record.kind) {
+    case RecordKind::NotKestrunes:
+      return LeftAlone(interaction, path, ChecksumResult::NotKestrunes);
+    case RecordKind::NotRegular:
+      return LeftAlone(interaction, path, ChecksumResult::NotRegular);
+    case RecordKind::None:
+    case RecordKind::Kestrunes:
+      break;
   }
-  if (left_alone != ChecksumResult::None) {
-    interaction.ShowNote(ChecksumNote(Command::Protect, left_alone, path));
-    return left_alone;
+  if (!StillNames(path, changed)) {
+    return LeftAlone(interaction, path, ChecksumResult::FileReplaced);
   }
-  interaction.ShowChecksumLines({text});
-  SaveLines(checksum_file, {text});
+  // Recording the checksum again without a pass (`checksum`) keeps the check of the pass of
+  // a record that the file still matches: its blocks, and so the check, are what they were.
+  if (lines.size() == 1 && record.pass_check && RecordsChecksum(record.lines, lines.front())) {
+    lines.push_back(ChecksumText(*record.pass_check));
+  }
+  interaction.ShowChecksumLines({lines.front()});
+  if (SaveLines(ChecksumFileName(path), lines, record.file) == SaveResult::NameTaken) {
+    return LeftAlone(interaction, path, ChecksumResult::ChangedMeanwhile);
+  }
   return ChecksumResult::Recorded;
 }
 
@@ -47,7 +61,7 @@ ChecksumResult SaveChecksumFile(Interaction& interaction, const std::string& pat
 // The file is protected by now: a checksum file that cannot be read or written is reported
 // as such, with the protection, so that no report reads as if protecting had failed.
 ChecksumResult RecordChecksum(Interaction& interaction, const std::string& path,
-                              const FileIdentity& file) {
+                              const FileIdentity& file, std::optional<std::uint32_t> pass_check) {
   const FileChecksum checksum = ChecksumOfFile(path, interaction);
   if (checksum.status != FileCrcStatus::Done) {
     interaction.ShowMessage(std::string(messages::ChecksumUnavailable));
@@ -56,7 +70,11 @@ ChecksumResult RecordChecksum(Interaction& interaction, const std::string& path,
   const std::string text = ChecksumText(checksum.crc);
   interaction.ShowChecksum(text);
   try {
-    return SaveChecksumFile(interaction, path, file, text);
+    std::vector<std::string> lines = {text};
+    if (pass_check) {
+      lines.push_back(ChecksumText(*pass_check));
+    }
+    return SaveChecksumFile(interaction, path, file, std::move(lines));
   } catch (const KestruneError& error) {
     throw ChecksumFileNotWrittenError(path, error);
   }

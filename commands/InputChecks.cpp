@@ -1,5 +1,6 @@
 #include "InputChecks.h"
 
+#include "ChecksumFile.h"
 #include "PassNumber.h"
 #include "PathLookup.h"
 
@@ -28,6 +29,7 @@ InputCheck RunPathCheck(const std::string& path, Interaction& interaction) {
     interaction.AskForAnotherFile();
     return Refused(lookup);
   }
+  RemoveLeftTemporaries(ChecksumFileName(path));  // what a crash left of a checksum file's write
   return {std::nullopt, Result::Done};
 }
 

@@ -24,6 +24,10 @@ inline constexpr std::string_view ChecksumMismatch =
     KESTRUNE_TEXT("Kestrune", "file crc seems not correctly,let me continue");
 inline constexpr std::string_view ConfirmUnprotect = KESTRUNE_TEXT(
     "Kestrune", "do you realy want to unprotect this.see the code your enter is 100% correctly");
+// Not one of the window's first messages: Kestrune's own, refusing a pass that the checksum
+// file's check says is wrong.
+inline constexpr std::string_view WrongPass = KESTRUNE_TEXT(
+    "Kestrune", "the pass is not the one this file was protected with; nothing was written");
 inline constexpr std::string_view ProtectDone =
     KESTRUNE_TEXT("Kestrune", "encrypt done,good luck today");
 inline constexpr std::string_view UnprotectDone = KESTRUNE_TEXT(
@@ -55,5 +59,13 @@ inline constexpr const char* TooLargeForChecksum =
     KESTRUNE_TEXT("Kestrune", "no checksum: the file is 2 GiB or larger");
 inline constexpr const char* LeftAloneFileReplaced =
     KESTRUNE_TEXT("Kestrune", "%1 left alone: the path names another file by now");
+inline constexpr const char* NotRecordedNotRegular =
+    KESTRUNE_TEXT("Kestrune", "checksum not recorded: %1 is not a regular file");
+inline constexpr const char* NotRecordedChangedMeanwhile = KESTRUNE_TEXT(
+    "Kestrune", "checksum not recorded: %1 was made or changed by another program meanwhile");
+inline constexpr const char* LeftAloneChangedMeanwhile =
+    KESTRUNE_TEXT("Kestrune", "%1 left alone: another program changed it meanwhile");
+inline constexpr const char* CouldNotBeRemoved =
+    KESTRUNE_TEXT("Kestrune", "%1 could not be removed: %2");
 
 }  // namespace kestrune::notes

@@ -18,6 +18,8 @@ std::optional<std::string_view> ClosingMessage(Command command, Result result) {
       return messages::AlreadyProtected;
     case Result::NotProtected:
       return messages::NotProtected;
+    case Result::WrongPass:
+      return messages::WrongPass;
     case Result::NoSuchFile:
     case Result::NotRegularFile:
     case Result::Unreachable:
@@ -32,7 +34,8 @@ std::optional<std::string_view> ClosingMessage(Command command, Result result) {
   return std::nullopt;
 }
 
-Wording ChecksumNote(Command command, ChecksumResult checksum, const std::string& shown) {
+Wording ChecksumNote(Command command, ChecksumResult checksum, const std::string& shown,
+                     const std::error_code& why) {
   const std::string checksum_file = shown + std::string(ChecksumFileSuffix);
   switch (checksum) {
     case ChecksumResult::TooLarge:
@@ -43,6 +46,15 @@ Wording ChecksumNote(Command command, ChecksumResult checksum, const std::string
                            .With(checksum_file));
     case ChecksumResult::FileReplaced:
       return std::move(Wording(notes::LeftAloneFileReplaced).With(checksum_file));
+    case ChecksumResult::NotRegular:
+      return std::move(Wording(notes::NotRecordedNotRegular).With(checksum_file));
+    case ChecksumResult::ChangedMeanwhile:
+      return std::move(Wording(command == Command::Protect ? notes::NotRecordedChangedMeanwhile
+                                                           : notes::LeftAloneChangedMeanwhile)
+                           .With(checksum_file));
+    case ChecksumResult::NotRemoved:
+      return std::move(
+          Wording(notes::CouldNotBeRemoved).With(checksum_file).WithReason(ErrorReason(why)));
     case ChecksumResult::None:
     case ChecksumResult::Recorded:
     case ChecksumResult::Matched:

@@ -24,26 +24,31 @@ enum class Result {
   NotProtected,      // Unprotect: the file does not end in "protect"
   ChecksumDeclined,  // Unprotect: No to the checksum question
   Declined,          // Unprotect: No to the confirmation
+  WrongPass,         // Unprotect: the pass is not the one the checksum file's check records
   Cancelled,         // Unprotect: the comparison with the checksum file was cancelled
   Stopped,           // the interaction stopped the command before the first write
 };
 
 enum class ChecksumResult {
-  None,          // no checksum was asked for, or no checksum file was there
-  Recorded,      // Protect: the checksum file holds the protected file's checksum
-  Matched,       // Unprotect, Status: the file matched its checksum file
-  Differed,      // Unprotect: it did not, and the user went on; Status: it did not
-  Unavailable,   // it could not be computed ("crccheck not got able")
-  TooLarge,      // it was not computed: the file is 2 GiB or larger ("crccheck not got able")
-  Cancelled,     // its computation was cancelled; Protect: no checksum file was written
-  NotKestrunes,  // the checksum file is not one that Kestrune wrote: left alone, not compared
-  FileReplaced,  // the path no longer names the file that was changed: checksum file left alone
+  None,              // no checksum was asked for, or no checksum file was there
+  Recorded,          // Protect: the checksum file holds the protected file's checksum
+  Matched,           // Unprotect, Status: the file matched its checksum file
+  Differed,          // Unprotect: it did not, and the user went on; Status: it did not
+  Unavailable,       // it could not be computed ("crccheck not got able")
+  TooLarge,          // it was not computed: the file is 2 GiB or larger ("crccheck not got able")
+  Cancelled,         // its computation was cancelled; Protect: no checksum file was written
+  NotKestrunes,      // the checksum file is not one that Kestrune wrote: left alone, not compared
+  FileReplaced,      // the path no longer names the file that was changed: checksum file left alone
+  NotRegular,        // Protect: something that is no regular file has the checksum file's name
+  ChangedMeanwhile,  // another program put its own file at the name meanwhile: left alone
+  NotRemoved,        // Unprotect: the checksum file could not be removed (Outcome::checksum_error)
 };
 
 struct Outcome {
   Result result;
   ChecksumResult checksum = ChecksumResult::None;
-  std::error_code error = {};  // why, when Unreachable
+  std::error_code error = {};           // why, when Unreachable
+  std::error_code checksum_error = {};  // why, when NotRemoved
 
   bool operator==(const Outcome&) const = default;
 };
@@ -56,9 +61,10 @@ std::optional<std::string_view> ClosingMessage(Command command, Result result);
 
 // What the command tells of the checksum file beyond the window's own messages, in plain words
 // (notes:: in Messages.h), naming the checksum file after the file as `shown`; its text is empty
-// when there is nothing to tell. The window shows it as a message, kestrune-cli in the file's
-// line.
-Wording ChecksumNote(Command command, ChecksumResult checksum, const std::string& shown);
+// when there is nothing to tell; `why` is the system's reason, for NotRemoved. The window shows
+// it as a message, kestrune-cli in the file's line.
+Wording ChecksumNote(Command command, ChecksumResult checksum, const std::string& shown,
+                     const std::error_code& why = {});
 
 // The system's words for an error that an outcome or a file's state carries.
 std::string ReasonText(const std::error_code& error);

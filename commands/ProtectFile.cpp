@@ -1,10 +1,12 @@
 #include "ProtectFile.h"
 
+#include "PassCheck.h"
 #include "Scrambler.h"
 
 namespace kestrune {
 
-Result ProtectOpenFile(Stream& file, ProtectKey key, const std::function<bool()>& may_begin) {
+Result ProtectOpenFile(Stream& file, ProtectKey key, const std::function<bool()>& may_begin,
+                       std::uint32_t* pass_check) {
   if (file.Size() < MinFileSize) {
     return Result::TooSmall;
   }
@@ -14,7 +16,11 @@ Result ProtectOpenFile(Stream& file, ProtectKey key, const std::function<bool()>
   if (!may_begin()) {
     return Result::Stopped;
   }
+  const std::uint32_t check = PassCheckOfPlainFile(file);
   ProtectStream(file, key);
+  if (pass_check != nullptr) {
+    *pass_check = check;
+  }
   return Result::Done;
 }
 

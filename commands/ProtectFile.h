@@ -1,6 +1,7 @@
 // The change of Protect on a file that the command holds.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "Layout.h"
@@ -13,6 +14,9 @@ namespace kestrune {
 // change may begin (Stopped, with nothing written, when not), then protects it and has the
 // change on disk before it returns Done. `file` is held exclusively: a FileStream, or in tests
 // a stream that fails on purpose. Unexpected failures throw, saying what the file holds.
-Result ProtectOpenFile(Stream& file, ProtectKey key, const std::function<bool()>& may_begin);
+// `pass_check`, when given, receives the check of the pass (PassCheck.h) of the blocks as
+// they were before the change, when it is Done.
+Result ProtectOpenFile(Stream& file, ProtectKey key, const std::function<bool()>& may_begin,
+                       std::uint32_t* pass_check = nullptr);
 
 }  // namespace kestrune

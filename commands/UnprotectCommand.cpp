@@ -26,8 +26,9 @@ void SayNote(Interaction& interaction, ChecksumResult checksum, const std::strin
 
 // Compares the file with its checksum file when there is one. Any Result but Done ends the
 // command: the user does not want to go on with a file that differs, or cancelled.
-Outcome CheckAgainstChecksumFile(Interaction& interaction, const std::string& path) {
-  const ChecksumResult checksum = CompareWithChecksumFile(path, interaction);
+Outcome CheckAgainstChecksumFile(Interaction& interaction, const std::string& path,
+                                 std::optional<std::uint32_t>& pass_check) {
+  const ChecksumResult checksum = CompareWithChecksumFile(path, interaction, &pass_check);
   switch (checksum) {
     case ChecksumResult::Unavailable:
     case ChecksumResult::TooLarge:
@@ -49,39 +50,59 @@ Outcome CheckAgainstChecksumFile(Interaction& interaction, const std::string& pa
   return {Result::Done, checksum};
 }
 
-// Removes the checksum file once the file is unprotected, when it is Kestrune's and still the
-// file's; otherwise it is left alone, and that is said unless it was said already.
-// A checksum file that can no longer be read is left alone, as a failure to remove it would be.
-ChecksumResult RemoveChecksumFile(Interaction& interaction, const std::string& path,
-                                  const FileIdentity& changed, ChecksumResult compared) {
-  RecordKind kind = RecordKind::None;
-  try {
-    kind = ReadChecksumRecord(path).kind;
-  } catch (const KestruneError&) {
-    return compared;
-  }
-  if (kind == RecordKind::None) {
-    return compared;
-  }
-  ChecksumResult left_alone = ChecksumResult::NotKestrunes;
-  if (kind == RecordKind::Kestrunes) {
-    if (StillNames(path, changed)) {
-      RemoveIfPossible(ChecksumFileName(path));
-      return compared;
-    }
-    left_alone = ChecksumResult::FileReplaced;
-  }
-  if (left_alone != compared) {
-    SayNote(interaction, left_alone, path);
-  }
-  return left_alone;
+Outcome NotRemoved(Interaction& interaction, const std::string& path, Outcome outcome,
+                   const std::error_code& why) {
+  outcome.checksum = ChecksumResult::NotRemoved;
+  outcome.checksum_error = why;
+  interaction.ShowNote(ChecksumNote(Command::Unprotect, outcome.checksum, path, why));
+  return outcome;
 }
 
-HeldChange UnprotectAtPath(Interaction& interaction, const std::string& path, ProtectKey key) {
+// Removes the checksum file once the file is unprotected, when it is Kestrune's, still the
+// file's, and still the one read; otherwise it is left alone, and that is said unless it was
+// said already. One that cannot be removed is said, with the system's reason.
+// A checksum file that can no longer be read is left alone, as a failure to remove it would be.
+Outcome RemoveChecksumFile(Interaction& interaction, const std::string& path,
+                           const FileIdentity& changed, Outcome outcome) {
+  ChecksumRecord record;
+  try {
+    record = ReadChecksumRecord(path);
+  } catch (const KestruneError&) {
+    return outcome;
+  }
+  if (record.kind == RecordKind::None || record.kind == RecordKind::NotRegular) {
+    return outcome;
+  }
+  ChecksumResult left_alone = ChecksumResult::NotKestrunes;
+  if (record.kind == RecordKind::Kestrunes) {
+    if (!StillNames(path, changed)) {
+      left_alone = ChecksumResult::FileReplaced;
+    } else {
+      std::error_code why;
+      switch (RemoveLines(ChecksumFileName(path), *record.file, why)) {
+        case RemoveResult::Removed:
+          return outcome;
+        case RemoveResult::NameTaken:
+          left_alone = ChecksumResult::ChangedMeanwhile;
+          break;
+        case RemoveResult::NotRemoved:
+          return NotRemoved(interaction, path, outcome, why);
+      }
+    }
+  }
+  if (left_alone != outcome.checksum) {
+    SayNote(interaction, left_alone, path);
+  }
+  outcome.checksum = left_alone;
+  return outcome;
+}
+
+HeldChange UnprotectAtPath(Interaction& interaction, const std::string& path, ProtectKey key,
+                           std::optional<std::uint32_t> pass_check) {
   return ChangeHeldFile(path, [&](Stream& file) {
     return UnprotectOpenFile(
         file, key, [&] { return Confirmed(interaction, messages::ConfirmUnprotect); },
-        [&] { return BeginChange(interaction, captions::Unprotecting); });
+        [&] { return BeginChange(interaction, captions::Unprotecting); }, pass_check);
   });
 }
 
@@ -92,17 +113,18 @@ Outcome Unprotect(const UnprotectRequest& request, Interaction& interaction) {
   if (!input.pass_number) {
     return EndWith(interaction, Command::Unprotect, {input.result, {}, input.error});
   }
-  Outcome outcome = CheckAgainstChecksumFile(interaction, request.path);
+  std::optional<std::uint32_t> pass_check;
+  Outcome outcome = CheckAgainstChecksumFile(interaction, request.path, pass_check);
   if (outcome.result != Result::Done) {
     return EndWith(interaction, Command::Unprotect, outcome);
   }
   const HeldChange changed =
-      UnprotectAtPath(interaction, request.path, ProtectKeyOf(*input.pass_number));
+      UnprotectAtPath(interaction, request.path, ProtectKeyOf(*input.pass_number), pass_check);
   outcome.result = changed.result;
   if (outcome.result != Result::Done) {
     return EndWith(interaction, Command::Unprotect, outcome);
   }
-  outcome.checksum = RemoveChecksumFile(interaction, request.path, changed.file, outcome.checksum);
+  outcome = RemoveChecksumFile(interaction, request.path, changed.file, outcome);
   interaction.ReportStatus(std::string(captions::Unprotected));
   return EndWith(interaction, Command::Unprotect, outcome);
 }

@@ -12,6 +12,18 @@
 namespace kestrune {
 namespace {
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::string_view kTemporaryLetters = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr std::size_t kTemporaryLetterCount = 8;
+constexpr std::string_view kFirstTemporaryLetters = "kestrune";
+static_assert(kFirstTemporaryLetters.size() == kTemporaryLetterCount);
+// Two checksum texts of at most 11 characters, each with its CR LF: all that SaveLines writes.
+constexpr std::int64_t kLongestRecord = 2 * (11 + 2);
+
+FileId IdOf(const FileIdentity& identity) noexcept {
+  return {identity.volume(), identity.index()};
+}
+
 // Whether `path` names the very file that is open.
 bool StillNamesOpenFile(const std::string& path, const NativeFile& file) {
   FileId named;
@@ -19,27 +31,60 @@ bool StillNamesOpenFile(const std::string& path, const NativeFile& file) {
   return !IdOfPath(path, named) && !file.Id(opened) && named == opened;
 }
 
-std::string TemporaryNameBeside(const std::string& path) {
-  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+bool IsNameTaken(const std::error_code& error) {
+  return error == std::errc::file_exists || error == FileError::MovedOrReplaced;
+}
+
+// The first name tried is always the same, so that the next command finds what a crash left
+// by one look at one name, never by listing a folder that may hold thousands of files. Only
+// when that name is taken (another program writes the same checksum file, or something not
+// Kestrune's has it) are random letters tried; creating with O_EXCL makes the fixed name no
+// weaker than a random one: an existing file or link is never followed.
+std::string TemporaryNameBeside(const std::string& path, int attempt) {
+  std::string name = path + std::string(kTemporaryMark);
+  if (attempt == 0) {
+    return name + std::string(kFirstTemporaryLetters);
+  }
   std::random_device random;
-  std::string name = path + ".tmp-";
-  for (int i = 0; i < 8; ++i) {
-    name += kDigits[random() % (sizeof kDigits - 1)];
+  for (std::size_t i = 0; i < kTemporaryLetterCount; ++i) {
+    name += kTemporaryLetters[random() % kTemporaryLetters.size()];
   }
   return name;
 }
 
-// A fresh name: an existing file or link is never followed or overwritten.
-NativeFile CreateTemporaryBeside(const std::string& path, std::string& temporary,
-                                 std::error_code& error) {
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    temporary = TemporaryNameBeside(path);
-    NativeFile file = NativeFile::CreateNew(temporary, error);
-    if (file.IsOpen() || error != std::errc::file_exists) {
-      return file;
+// The temporary beside the checksum file: removed when it goes out of scope, on every path,
+// unless it was moved to the checksum file's name.
+class Temporary {
+ public:
+  Temporary() = default;
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+  ~Temporary() {
+    file.Close();
+    if (!name.empty()) {
+      RemoveFileIfPossible(name);
     }
   }
-  return {};
+  void Moved() noexcept { name.clear(); }
+
+  std::string name;
+  NativeFile file;
+};
+
+// A fresh name: an existing file or link is never followed or overwritten. `error` tells why
+// none could be made.
+void CreateTemporaryBeside(const std::string& path, Temporary& temporary, std::error_code& error) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::string name = TemporaryNameBeside(path, attempt);
+    temporary.file = NativeFile::CreateNew(name, error);
+    if (temporary.file.IsOpen()) {
+      temporary.name = name;
+      return;
+    }
+    if (error != std::errc::file_exists) {
+      return;
+    }
+  }
 }
 
 std::error_code WriteWhole(NativeFile& file, std::string_view content) {
@@ -58,29 +103,49 @@ std::string ReadHead(const NativeFile& file, std::int64_t limit, bool& more,
   return content;
 }
 
-// The new content beside the file, on disk, then renamed over it: the file holds either its
-// old lines or the new ones. `created` tells whether the temporary file could be made at all.
-std::error_code WriteBesideAndRename(const std::string& path, std::string_view content,
-                                     bool& created) {
-  std::string temporary;
+// The replaced file's permissions, from the file itself, once it is known to be the one read.
+std::error_code TakeAccessOfReplaced(NativeFile& file, const std::string& path,
+                                     const FileIdentity& replacing) {
   std::error_code error;
-  NativeFile file = CreateTemporaryBeside(path, temporary, error);
-  created = file.IsOpen();
+  const NativeFile replaced = NativeFile::Open(path, OpenMode::Read, error);
+  FileId id;
+  if (error == std::errc::no_such_file_or_directory ||
+      (!error && (replaced.Id(id) || id != IdOf(replacing)))) {
+    return FileError::MovedOrReplaced;
+  }
+  return error ? error : file.TakeAccessOf(replaced);
+}
+
+// The new content beside the file, on disk, then moved to its name: the name holds either
+// what it held or the new lines. `created` tells whether the temporary file could be made at
+// all.
+std::error_code WriteBesideAndMove(const std::string& path, std::string_view content,
+                                   const std::optional<FileIdentity>& replacing, bool& created) {
+  Temporary temporary;
+  std::error_code error;
+  CreateTemporaryBeside(path, temporary, error);
+  created = temporary.file.IsOpen();
   if (!created) {
     return error;
   }
-  error = WriteWhole(file, content);
-  if (!error) {
-    error = file.Sync();
+  if (replacing) {
+    error = TakeAccessOfReplaced(temporary.file, path, *replacing);
   }
-  if (const std::error_code closed = file.Close(); !error) {
+  if (!error) {
+    error = WriteWhole(temporary.file, content);
+  }
+  if (!error) {
+    error = temporary.file.Sync();
+  }
+  if (const std::error_code closed = temporary.file.Close(); !error) {
     error = closed;
   }
   if (!error) {
-    error = ReplaceFile(temporary, path);
+    error = replacing ? ReplaceSameFile(temporary.name, path, IdOf(*replacing))
+                      : MoveToFreeName(temporary.name, path);
   }
-  if (error) {
-    RemoveFileIfPossible(temporary);
+  if (!error) {
+    temporary.Moved();
   }
   return error;
 }
@@ -104,23 +169,34 @@ std::error_code WriteNew(NativeFile file, const std::string& path, std::string_v
 // back if that fails. Only the user's own file with no other name is rewritten: through a
 // hard link, or into a file that another user planted in a shared folder, the checksum would
 // land in a file that is not the checksum file. The file is looked at again once open, through
-// its descriptor, and must still be the one the name gives: a name swapped meanwhile, and back,
+// its descriptor, and must still be the one read there: a name swapped meanwhile, and back,
 // does not lead the write elsewhere.
-std::error_code ReplaceInPlace(const std::string& path, std::string_view content) {
-  std::error_code error = MayRewriteInPlace(path);
-  if (error == std::errc::no_such_file_or_directory) {
+std::error_code ReplaceInPlace(const std::string& path, std::string_view content,
+                               const std::optional<FileIdentity>& replacing) {
+  std::error_code error;
+  if (!replacing) {
     NativeFile created = NativeFile::CreateNew(path, error);
     return error ? error : WriteNew(std::move(created), path, content);
+  }
+  error = MayRewriteInPlace(path);
+  if (error == std::errc::no_such_file_or_directory) {
+    return FileError::MovedOrReplaced;
   }
   if (error) {
     return error;
   }
-  NativeFile file = NativeFile::OpenOrCreate(path, error);
+  // Never created here: a name that is gone by now is another program's doing.
+  NativeFile file = NativeFile::Open(path, OpenMode::SharedReadWrite, error);
+  if (error == std::errc::no_such_file_or_directory) {
+    return FileError::MovedOrReplaced;
+  }
   if (!error) {
     error = file.MayRewrite();
   }
-  if (!error && !StillNamesOpenFile(path, file)) {
-    error = FileError::ChangedByAnotherProgram;
+  FileId opened;
+  if (!error &&
+      (!StillNamesOpenFile(path, file) || file.Id(opened) || opened != IdOf(*replacing))) {
+    error = FileError::MovedOrReplaced;
   }
   if (error) {
     return error;
@@ -145,6 +221,39 @@ std::error_code ReplaceInPlace(const std::string& path, std::string_view content
     (void)rewrite(old_content);
   }
   return error;
+}
+
+// What SaveLines writes, and what a crash may leave of it: nothing, or whole checksum lines.
+bool HoldsOnlyChecksumLines(std::string_view content) {
+  for (int lines = 0; !content.empty(); ++lines) {
+    const std::size_t end = content.find("\r\n");
+    if (lines == 2 || end == std::string_view::npos || !IsChecksumText(content.substr(0, end))) {
+      return false;
+    }
+    content.remove_prefix(end + 2);
+  }
+  return true;
+}
+
+// A temporary that SaveLines is writing now is held (locked on Linux, share mode 0 on
+// Windows): the exclusive open fails and it is passed over.
+void RemoveIfLeftTemporary(const std::string& name) {
+  if (MayRewriteInPlace(name)) {
+    return;  // a link, a folder, another user's, or a file with other names
+  }
+  std::error_code error;
+  NativeFile file = NativeFile::Open(name, OpenMode::Exclusive, error);
+  if (error || file.MayRewrite()) {
+    return;
+  }
+  bool more = false;
+  const std::string content = ReadHead(file, kLongestRecord, more, error);
+  FileId id;
+  if (error || more || !HoldsOnlyChecksumLines(content) || file.Id(id)) {
+    return;
+  }
+  file.Close();
+  (void)RemoveSameFile(name, id);
 }
 
 }  // namespace
@@ -194,15 +303,42 @@ std::vector<std::string> SplitHead(std::string_view head, bool goes_on) {
   return SplitLines(head);
 }
 
-void SaveLines(const std::string& path, const std::vector<std::string>& lines) {
+SaveResult SaveLines(const std::string& path, const std::vector<std::string>& lines,
+                     const std::optional<FileIdentity>& replacing) {
   const std::string content = JoinLines(lines);
+  const ChangeInProgress holding_signals;
   bool created = false;
-  std::error_code error = WriteBesideAndRename(path, content, created);
+  std::error_code error = WriteBesideAndMove(path, content, replacing, created);
   if (!created) {
-    error = ReplaceInPlace(path, content);
+    error = ReplaceInPlace(path, content, replacing);
+  }
+  if (IsNameTaken(error)) {
+    return SaveResult::NameTaken;
   }
   if (error) {
     throw FileCreateError(path, error);
+  }
+  return SaveResult::Saved;
+}
+
+RemoveResult RemoveLines(const std::string& path, const FileIdentity& read,
+                         std::error_code& why) noexcept {
+  const ChangeInProgress holding_signals;
+  why = RemoveSameFile(path, IdOf(read));
+  if (why == FileError::MovedOrReplaced) {
+    return RemoveResult::NameTaken;
+  }
+  return why ? RemoveResult::NotRemoved : RemoveResult::Removed;
+}
+
+bool NameIsFreeFor(const std::string& path) noexcept {
+  return !NameIsFree(path);
+}
+
+void RemoveLeftTemporaries(const std::string& path) noexcept {
+  try {
+    RemoveIfLeftTemporary(path + std::string(kTemporaryMark) + std::string(kFirstTemporaryLetters));
+  } catch (...) {  // out of memory: what is left stays for the next command
   }
 }
 
@@ -217,9 +353,13 @@ bool IsChecksumText(std::string_view line) {
          value <= std::numeric_limits<std::int32_t>::max();
 }
 
-std::vector<std::string> LoadLines(const std::string& path) {
+std::vector<std::string> LoadLines(const std::string& path, std::optional<FileIdentity>* read) {
   std::error_code error;
   const NativeFile file = NativeFile::Open(path, OpenMode::Read, error);
+  FileId id;
+  if (!error && read != nullptr) {
+    error = file.Id(id);  // which file was opened belongs to the open
+  }
   if (error) {
     throw FileOpenError(path, error);
   }
@@ -227,6 +367,9 @@ std::vector<std::string> LoadLines(const std::string& path) {
   const std::string head = ReadHead(file, ChecksumFileReadLimit, more, error);
   if (error) {
     throw StreamReadError(error);
+  }
+  if (read != nullptr) {
+    *read = FileIdentity(id.volume, id.index);
   }
   return SplitHead(head, more);
 }

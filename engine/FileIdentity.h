@@ -17,6 +17,9 @@ class FileIdentity {
 
   bool operator==(const FileIdentity&) const = default;
 
+  std::uint64_t volume() const noexcept { return volume_; }
+  std::uint64_t index() const noexcept { return index_; }
+
  private:
   std::uint64_t volume_;
   std::uint64_t index_;

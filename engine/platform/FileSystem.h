@@ -93,9 +93,6 @@ class NativeFile {
   static NativeFile Open(const std::string& path, OpenMode mode, std::error_code& error) noexcept;
   // Creates a file that must not exist yet, for writing; an existing file or link fails.
   static NativeFile CreateNew(const std::string& path, std::error_code& error) noexcept;
-  // Opens for reading and writing the regular file at `path`, creating it when missing; a
-  // symbolic link there is not followed and fails.
-  static NativeFile OpenOrCreate(const std::string& path, std::error_code& error) noexcept;
 
   bool IsOpen() const noexcept;
 
@@ -112,6 +109,12 @@ class NativeFile {
   std::error_code WriteAt(std::int64_t offset, const void* buffer, std::size_t count,
                           std::size_t& done) noexcept;
   std::error_code Truncate(std::int64_t size) noexcept;
+  // Gives this file, which the caller created, the permissions of `model` (the mode bits on
+  // Linux), and its owner, group and access control list where the user may set them: a
+  // file that replaces another keeps who may read it. Where the user may not give the file
+  // away (not root), the owner stays the user's, silently. Only Linux has anything to copy:
+  // on Windows the new file takes its folder's inherited rights, and this does nothing.
+  std::error_code TakeAccessOf(const NativeFile& model) noexcept;
   // Returns once everything written has reached the disk.
   std::error_code Sync() noexcept;
   // ReadAt, but from the disk rather than from the system's cache, for checking what a Sync
@@ -164,6 +167,28 @@ void RemoveFileIfPossible(const std::string& path) noexcept;
 
 // Moves `from` over `to`, replacing it, and has the move on disk before it returns.
 std::error_code ReplaceFile(const std::string& from, const std::string& to) noexcept;
+
+// Moves `from` to `to` only where nothing has the name `to` (not even a dangling link), and
+// has the move on disk before it returns: an existing name is never replaced, whatever
+// appears there meanwhile. std::errc::file_exists when something has the name.
+std::error_code MoveToFreeName(const std::string& from, const std::string& to) noexcept;
+
+// Moves `from` over `to` only while `to` (links followed) still names the file `expected`,
+// and has the move on disk before it returns. FileError::MovedOrReplaced, with nothing moved,
+// when it names another file or none.
+std::error_code ReplaceSameFile(const std::string& from, const std::string& to,
+                                const FileId& expected) noexcept;
+
+// Removes the name `path` only while it (links followed) still names the file `expected`,
+// and has the removal on disk before it returns. FileError::MovedOrReplaced, with nothing
+// removed, when it names another file or none; the system's error when the name cannot be
+// removed (a folder the user may not change, an immutable file).
+std::error_code RemoveSameFile(const std::string& path, const FileId& expected) noexcept;
+
+// Whether anything at all has the name `path`, a dangling link or a link loop included:
+// clear when nothing has it; std::errc::file_exists when something has; otherwise the
+// system's error, such as a folder on the way that the user may not search.
+std::error_code NameIsFree(const std::string& path) noexcept;
 
 // The system's text for an error, without trailing blanks, line breaks and full stops.
 std::string SystemErrorText(const std::error_code& error);

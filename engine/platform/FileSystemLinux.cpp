@@ -2,10 +2,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -217,6 +220,8 @@ NativeFile NativeFile::Open(const std::string& path, OpenMode mode,
   return file;
 }
 
+// The new file is locked from its creation, so that a look for temporaries left by a crash
+// (an Exclusive open) passes over one that is being written.
 NativeFile NativeFile::CreateNew(const std::string& path, std::error_code& error) noexcept {
   const int fd = RetryOnInterrupt(
       [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
@@ -224,29 +229,9 @@ NativeFile NativeFile::CreateNew(const std::string& path, std::error_code& error
     error = LastError();
     return {};
   }
+  ::flock(fd, LOCK_EX | LOCK_NB);  // a file no other program has seen yet: it cannot fail
   error.clear();
   return NativeFile(fd);
-}
-
-NativeFile NativeFile::OpenOrCreate(const std::string& path, std::error_code& error) noexcept {
-  const int fd = RetryOnInterrupt([&] {
-    return ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  });
-  if (fd < 0) {
-    error = LastError();
-    return {};
-  }
-  NativeFile file(fd);
-  std::error_code failure = RegularFileError(fd);
-  if (!failure) {
-    failure = {ClearNonBlocking(fd), std::system_category()};
-  }
-  if (failure) {
-    error = failure;
-    return {};
-  }
-  error.clear();
-  return file;
 }
 
 bool NativeFile::IsOpen() const noexcept {
@@ -332,6 +317,42 @@ std::error_code NativeFile::Truncate(std::int64_t size) noexcept {
   return {};
 }
 
+namespace {
+
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+// An access control list that the file system or the user cannot set is no failure: the mode
+// bits, set before it, already say who may read the file.
+std::error_code CopyAccessAcl(int from, int to) noexcept {
+  std::array<char, 4096> acl{};
+  const ssize_t size = ::fgetxattr(from, kAccessAcl, acl.data(), acl.size());
+  if (size < 0) {
+    return errno == ENODATA || errno == ENOTSUP ? std::error_code() : LastError();
+  }
+  if (::fsetxattr(to, kAccessAcl, acl.data(), static_cast<std::size_t>(size), 0) != 0 &&
+      errno != ENOTSUP && errno != EPERM) {
+    return LastError();
+  }
+  return {};
+}
+
+}  // namespace
+
+// The owner first: giving a file away clears its set-id bits, which the mode then sets again.
+std::error_code NativeFile::TakeAccessOf(const NativeFile& model) noexcept {
+  struct stat info {};
+  if (::fstat(model.handle_, &info) != 0) {
+    return LastError();
+  }
+  if (::fchown(handle_, info.st_uid, info.st_gid) != 0 && errno != EPERM) {
+    return LastError();
+  }
+  if (::fchmod(handle_, info.st_mode & 07777) != 0) {
+    return LastError();
+  }
+  return CopyAccessAcl(model.handle_, handle_);
+}
+
 std::error_code NativeFile::Sync() noexcept {
   return ::fsync(handle_) == 0 ? std::error_code() : LastError();
 }
@@ -382,15 +403,14 @@ void RemoveFileIfPossible(const std::string& path) noexcept {
   ::unlink(path.c_str());
 }
 
-// The rename is on disk once the folder that holds the name is. Its sync is the best that can
-// be done: a folder that cannot be opened for it (no read permission) or a file system that
-// cannot sync one (EINVAL) keeps its names as it keeps them, and the rename itself has been
-// made, so it is not a failure.
-std::error_code ReplaceFile(const std::string& from, const std::string& to) noexcept {
-  if (::rename(from.c_str(), to.c_str()) != 0) {
-    return LastError();
-  }
-  const std::string folder = std::filesystem::path(to).parent_path().string();
+namespace {
+
+// A change of names is on disk once the folder that holds them is. Its sync is the best that
+// can be done: a folder that cannot be opened for it (no read permission) or a file system
+// that cannot sync one (EINVAL) keeps its names as it keeps them, and the change itself has
+// been made, so it is not a failure.
+void SyncFolderOf(const std::string& path) noexcept {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
   const int fd = RetryOnInterrupt([&] {
     return ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   });
@@ -398,7 +418,82 @@ std::error_code ReplaceFile(const std::string& from, const std::string& to) noex
     ::fsync(fd);
     ::close(fd);
   }
+}
+
+// Whether `path` (links followed) names the file `expected` now.
+std::error_code RequireSameFile(const std::string& path, const FileId& expected) noexcept {
+  FileId now;
+  if (IdOfPath(path, now) || now != expected) {
+    return FileError::MovedOrReplaced;
+  }
   return {};
+}
+
+// Where the file system has no renameat2 flags (EINVAL) or the kernel no renameat2 (ENOSYS),
+// a second name is made and the first removed: link() never replaces an existing name
+// either. A crash between the two leaves both names of the one file.
+std::error_code LinkThenUnlink(const std::string& from, const std::string& to) noexcept {
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    return LastError();
+  }
+  ::unlink(from.c_str());
+  return {};
+}
+
+}  // namespace
+
+std::error_code ReplaceFile(const std::string& from, const std::string& to) noexcept {
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    return LastError();
+  }
+  SyncFolderOf(to);
+  return {};
+}
+
+std::error_code MoveToFreeName(const std::string& from, const std::string& to) noexcept {
+  std::error_code error;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    error = errno == EINVAL || errno == ENOSYS ? LinkThenUnlink(from, to) : LastError();
+  }
+  if (error) {
+    return error == std::errc::file_exists ? std::make_error_code(std::errc::file_exists) : error;
+  }
+  SyncFolderOf(to);
+  return {};
+}
+
+// Linux renames and removes by name only, never by descriptor: the name is looked at right
+// before it is replaced, and the window that remains is the few instructions between that
+// look and the rename, the smallest that a look by name allows. Only a program that swaps
+// the name in that moment still loses its file to the rename. (Exchanging the names with
+// RENAME_EXCHANGE and swapping back would close it, but would move the other program's file
+// away from its name for a moment instead.)
+std::error_code ReplaceSameFile(const std::string& from, const std::string& to,
+                                const FileId& expected) noexcept {
+  if (const std::error_code changed = RequireSameFile(to, expected)) {
+    return changed;
+  }
+  return ReplaceFile(from, to);
+}
+
+// The same window as ReplaceSameFile's, between the look and the unlink.
+std::error_code RemoveSameFile(const std::string& path, const FileId& expected) noexcept {
+  if (const std::error_code changed = RequireSameFile(path, expected)) {
+    return changed;
+  }
+  if (::unlink(path.c_str()) != 0) {
+    return LastError();
+  }
+  SyncFolderOf(path);
+  return {};
+}
+
+std::error_code NameIsFree(const std::string& path) noexcept {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0) {
+    return std::make_error_code(std::errc::file_exists);
+  }
+  return errno == ENOENT ? std::error_code() : LastError();
 }
 
 std::string SystemErrorText(const std::error_code& error) {

@@ -107,22 +107,6 @@ NativeFile NativeFile::CreateNew(const std::string& path, std::error_code& error
   return NativeFile(handle);
 }
 
-NativeFile NativeFile::OpenOrCreate(const std::string& path, std::error_code& error) noexcept {
-  const HANDLE handle =
-      CreateFileAt(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                   OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT);
-  if (handle == INVALID_HANDLE_VALUE) {
-    error = InUseOrLastError();
-    return {};
-  }
-  NativeFile file(handle);
-  error = RegularFileError(handle, true);
-  if (error) {
-    return {};
-  }
-  return file;
-}
-
 bool NativeFile::IsOpen() const noexcept {
   return handle_ != nullptr;
 }
@@ -196,6 +180,12 @@ std::error_code NativeFile::Truncate(std::int64_t size) noexcept {
   if (!::SetFileInformationByHandle(handle_, FileEndOfFileInfo, &end, sizeof end)) {
     return LastError();
   }
+  return {};
+}
+
+// A file created in a folder takes the rights that the folder passes on, as the one it
+// replaces did unless someone gave it rights of its own.
+std::error_code NativeFile::TakeAccessOf(const NativeFile&) noexcept {
   return {};
 }
 

@@ -49,6 +49,111 @@ std::error_code ReplaceFile(const std::string& from, const std::string& to) noex
 
 namespace {
 
+bool NameExistsCode(DWORD code) noexcept {
+  return code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
+}
+
+std::error_code RequireSameFile(const std::string& path, const FileId& expected) noexcept {
+  FileId now;
+  if (IdOfPath(path, now) || now != expected) {
+    return FileError::MovedOrReplaced;
+  }
+  return {};
+}
+
+// The file itself, not a link to it, opened to be removed; no other program may rename or
+// remove it while the handle lives (no FILE_SHARE_DELETE).
+HANDLE OpenToRemove(const std::wstring& system_path) noexcept {
+  return ::CreateFileW(system_path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+std::error_code RemoveByHandle(HANDLE file, const FileId& expected) noexcept {
+  FileId now;
+  if (const std::error_code error = IdOfHandle(file, now)) {
+    return error;
+  }
+  if (now != expected) {
+    return FileError::MovedOrReplaced;
+  }
+  FILE_DISPOSITION_INFO remove{};
+  remove.DeleteFile = TRUE;
+  return ::SetFileInformationByHandle(file, FileDispositionInfo, &remove, sizeof remove)
+             ? std::error_code()
+             : LastError();
+}
+
+}  // namespace
+
+std::error_code MoveToFreeName(const std::string& from, const std::string& to) noexcept {
+  const std::wstring system_from = SystemPath(from);
+  const std::wstring system_to = SystemPath(to);
+  if (system_from.empty() || system_to.empty()) {
+    return LastError();
+  }
+  if (::MoveFileExW(system_from.c_str(), system_to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    return {};
+  }
+  const DWORD code = ::GetLastError();
+  return NameExistsCode(code) ? std::make_error_code(std::errc::file_exists) : Win32Error(code);
+}
+
+// MoveFileExW replaces by name only: the name is looked at right before, and the window that
+// remains is the few instructions between that look and the move. Holding the old file open
+// against renaming would keep the move itself out, so no smaller window exists.
+std::error_code ReplaceSameFile(const std::string& from, const std::string& to,
+                                const FileId& expected) noexcept {
+  if (const std::error_code changed = RequireSameFile(to, expected)) {
+    return changed;
+  }
+  return ReplaceFile(from, to);
+}
+
+// A file is removed through a handle that keeps every other program from renaming it away,
+// and only once that handle is known to be the expected file: no window at all. A link is
+// removed by name after a look at what it leads to, as on Linux. Windows has no sync of a
+// folder's names: the removal reaches the disk as the file system writes its own records.
+std::error_code RemoveSameFile(const std::string& path, const FileId& expected) noexcept {
+  const std::wstring system_path = SystemPath(path);
+  if (system_path.empty()) {
+    return LastError();
+  }
+  const DWORD attributes = ::GetFileAttributesW(system_path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if (const std::error_code changed = RequireSameFile(path, expected)) {
+      return changed;
+    }
+    return ::DeleteFileW(system_path.c_str()) ? std::error_code() : LastError();
+  }
+  const HANDLE file = OpenToRemove(system_path);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD code = ::GetLastError();
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND
+               ? std::error_code(FileError::MovedOrReplaced)
+               : InUseOrLastError();
+  }
+  const std::error_code error = RemoveByHandle(file, expected);
+  ::CloseHandle(file);
+  return error;
+}
+
+// The attributes of the name itself: a link is not followed.
+std::error_code NameIsFree(const std::string& path) noexcept {
+  const std::wstring system_path = SystemPath(path);
+  if (system_path.empty()) {
+    return LastError();
+  }
+  if (::GetFileAttributesW(system_path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return std::make_error_code(std::errc::file_exists);
+  }
+  const DWORD code = ::GetLastError();
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? std::error_code()
+                                                                      : Win32Error(code);
+}
+
+namespace {
+
 // Windows 10's "An operation is not supported on a directory", which mingw-w64 does not name.
 constexpr DWORD kDirectoryNotSupported = 336;
 

@@ -42,8 +42,8 @@ TEST(CliChecksumFile, NoneForAFileOf2GiBAndTheLineSaysWhy) {
   EXPECT_FALSE(FileExists(file + ".crc"));
 }
 
-// checksum on files it cannot record for: a file of 2 GiB, a foreign FILE.crc, and a FILE.crc
-// that cannot be written, which is an error that says the file is protected.
+// checksum on files it cannot record for: a file of 2 GiB, a foreign FILE.crc, and a folder
+// named FILE.crc, which is never replaced.
 TEST(CliChecksumFile, ThatChecksumCannotRecordIsSaidInTheFilesLine) {
   TempDir dir;
   const std::string big = dir.Path("big.img");
@@ -60,9 +60,11 @@ TEST(CliChecksumFile, ThatChecksumCannotRecordIsSaidInTheFilesLine) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.out, big + ": skipped: no checksum: the file is 2 GiB or larger\n" + foreign +
                             ": skipped: checksum not recorded: " + foreign +
-                            ".crc was not written by Kestrune\n");
-  EXPECT_EQ(result.err.rfind(blocked + ": error: " + ProtectedButNoChecksumFile(blocked), 0), 0u)
-      << result.err;
+                            ".crc was not written by Kestrune\n" + blocked +
+                            ": skipped: checksum not recorded: " + blocked +
+                            ".crc is not a regular file\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(std::filesystem::is_directory(blocked + ".crc"));
   EXPECT_FALSE(FileExists(big + ".crc"));
   EXPECT_EQ(ReadText(foreign + ".crc"), "ab12cd34  iso.img\n");
   EXPECT_EQ(ReadFile(blocked), WithMarker(PatternBytes(3000, 23), "protect"));
@@ -222,6 +224,44 @@ TEST(CliChecksumFile, TheChecksumFileOfANameOfTheRunIsSetAside) {
   const ProcessResult foreign = Cli({"status", b, b + ".crc"});
   EXPECT_EQ(foreign.out, b + ": released, " + b + ".crc left alone: not written by Kestrune\n" + b +
                              ".crc: smaller than 2055 bytes\n");
+}
+
+}  // namespace
+}  // namespace kestrune::testing
+
+namespace kestrune::testing {
+namespace {
+
+// The check of the pass on the checksum file's second line: a wrong pass is refused in the
+// file's line before any question or write, and the run's status says a file was not done.
+// A checksum file of one line checks nothing: the wrong pass goes on, as it always did.
+TEST(CliChecksumFile, WrongPassIsRefusedWhereTheChecksumFileChecksIt) {
+  TempDir dir;
+  const std::string file = dir.Path("film é.avi");
+  const ByteVector data = PatternBytes(5000, 36);
+  WriteFile(file, data);
+  ASSERT_EQ(Cli({"protect", "--checksum", "--pass-fd", "0", file}, kPass + "\n").exit_code, 0);
+  const ByteVector protected_file = ReadFile(file);
+  const std::string record = ReadText(file + ".crc");
+  for (const bool yes : {false, true}) {
+    std::vector<std::string> arguments = {"unprotect", "--pass-fd", "0", file};
+    if (yes) {
+      arguments.insert(arguments.begin() + 1, "--yes");
+    }
+    const ProcessResult refused = Cli(arguments, "1234\n");
+    EXPECT_EQ(refused.exit_code, 1) << refused.err;
+    EXPECT_EQ(refused.out, file +
+                               ": skipped: the pass is not the one this file was protected "
+                               "with; nothing was written\n");
+    EXPECT_EQ(refused.err, "");
+    EXPECT_EQ(ReadFile(file), protected_file);
+    EXPECT_EQ(ReadText(file + ".crc"), record);
+  }
+  WriteText(file + ".crc", record.substr(0, record.find("\r\n") + 2));
+  const ProcessResult garbling = Cli({"unprotect", "--yes", "--pass-fd", "0", file}, "1234\n");
+  EXPECT_EQ(garbling.exit_code, 0) << garbling.err;
+  EXPECT_EQ(garbling.out, file + ": unprotected\n");
+  EXPECT_NE(ReadFile(file), WithMarker(data, ReleasedMarker));
 }
 
 }  // namespace

@@ -406,7 +406,10 @@ TEST(Cli, ChecksumRecordsForProtectedFilesOnlyAndStatusThenFindsThemMatching) {
   std::vector<std::string> status = {"status"};
   std::string matching;
   for (const std::string& name : protected_names) {
-    EXPECT_EQ(ReadText(dir.Path(name) + ".crc"), ReadText(dir.Path("copy " + name) + ".crc"));
+    // checksum knows no plain blocks: the checksum line alone, protect's first line.
+    const std::string recorded = ReadText(dir.Path(name) + ".crc");
+    EXPECT_EQ(recorded, ReadText(dir.Path("copy " + name) + ".crc").substr(0, recorded.size()));
+    EXPECT_EQ(recorded.find("\r\n"), recorded.size() - 2) << "one line";
     status.push_back(dir.Path(name));
     matching += dir.Path(name) + ": protected, checksum matches\n";
   }

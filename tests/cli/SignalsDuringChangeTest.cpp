@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "CRC.h"
 #include "FileImages.h"
 #include "Layout.h"
 #include "MemoryStream.h"
@@ -103,6 +104,93 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringChange,
                          [](const ::testing::TestParamInfo<SignalCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// A signal while the checksum file is written, synced, renamed or removed: held until the
+// checksum file's name is whole, then the default action ends the process. What is on disk
+// is the new checksum file, or none after unprotect, and never a temporary beside it.
+struct ChecksumFileSignalCase {
+  const char* name;
+  bool unprotect;
+  const char* call;
+  const char* on_name;
+  int signal_number;
+};
+
+void PrintTo(const ChecksumFileSignalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SignalWhileTheChecksumFileIsWritten
+    : public ::testing::TestWithParam<ChecksumFileSignalCase> {};
+
+TEST_P(SignalWhileTheChecksumFileIsWritten, IsHeldUntilItsNameIsWhole) {
+  const ChecksumFileSignalCase& c = GetParam();
+  TempDir dir;
+  const std::string folder = std::filesystem::canonical(dir.root()).string();
+  const std::string file = folder + "/film é.avi";
+  const std::string crc = file + ".crc";
+  const ByteVector data = PatternBytes(5000, 24);
+  WriteFile(file, data);
+  const ProtectKey key = 77;
+  if (c.unprotect) {
+    ProcessOptions first;
+    first.input = "77\n";
+    ASSERT_EQ(RunProcess(kCli, {"protect", "--checksum", "--pass-fd", "0", file}, first).exit_code,
+              0);
+  }
+  const std::string marker = folder + "/paused";
+  pid_t cli = -1;
+  std::thread signaller([&] {
+    if (WaitForFile(marker)) {
+      ::kill(cli, c.signal_number);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    WriteText(marker + ".go", "");
+  });
+  ProcessOptions options;
+  options.input = "77\n";
+  options.environment = {"LD_PRELOAD=" KESTRUNE_PAUSE_AT_CALL, "KESTRUNE_TEST_PAUSE=" + marker,
+                         "KESTRUNE_TEST_PAUSE_CALL=" + std::string(c.call),
+                         "KESTRUNE_TEST_PAUSE_NAME=" + std::string(c.on_name),
+                         "ASAN_OPTIONS=verify_asan_link_order=0"};
+  options.started = [&cli](pid_t pid) { cli = pid; };
+  options.in_child = [] {
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+  };
+  const std::vector<std::string> arguments =
+      c.unprotect ? std::vector<std::string>{"unprotect", "--yes", "--pass-fd", "0", file}
+                  : std::vector<std::string>{"protect", "--checksum", "--pass-fd", "0", file};
+  const ProcessResult result = RunProcess(kCli, arguments, options);
+  signaller.join();
+
+  EXPECT_EQ(result.signal, c.signal_number) << "exit code " << result.exit_code << result.err;
+  if (c.unprotect) {
+    EXPECT_EQ(ReadFile(file), WithMarker(data, ReleasedMarker));
+    EXPECT_FALSE(std::filesystem::exists(crc));
+  } else {
+    const ByteVector protected_file = ProtectedForm(data, key);
+    EXPECT_EQ(ReadFile(file), protected_file);
+    const std::uint32_t checksum =
+        ~UpdateCrc32(0xFFFFFFFFu, protected_file.data(), protected_file.size());
+    EXPECT_EQ(ReadText(crc), std::to_string(static_cast<std::int32_t>(checksum)) + "\r\n" +
+                                 PassCheckText(data) + "\r\n");
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalWhileTheChecksumFileIsWritten,
+    ::testing::Values(
+        ChecksumFileSignalCase{"SIGUSR1WhileWritten", false, "pwrite", ".crc.tmp-", SIGUSR1},
+        ChecksumFileSignalCase{"SIGALRMWhileSynced", false, "fsync", ".crc.tmp-", SIGALRM},
+        ChecksumFileSignalCase{"SIGXCPUWhileRenamed", false, "rename", ".crc.tmp-", SIGXCPU},
+        ChecksumFileSignalCase{"SIGUSR1WhileRemoved", true, "unlink", ".crc", SIGUSR1}),
+    [](const ::testing::TestParamInfo<ChecksumFileSignalCase>& info) {
+      return std::string(info.param.name);
+    });
 
 // prlimit --fsize=10000: the released file's trailer lies past the limit, its head block
 // before it. The head block is put back, the run says so and goes on to the next file.

@@ -205,17 +205,14 @@ TEST_F(ChecksumCommandTest, ACancelledChecksumWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(FsPath(path_ + ".crc")));
 }
 
-TEST_F(ChecksumCommandTest, AChecksumFileThatCannotBeWrittenIsAnErrorThatSaysTheFileIsProtected) {
+TEST_F(ChecksumCommandTest, AFolderNamedLikeTheChecksumFileIsSaidAndKept) {
   MakeProtected(PatternBytes(3000));
   const ByteVector before = ReadFile(path_);
   std::filesystem::create_directory(FsPath(path_ + ".crc"));
-  try {
-    RecordChecksumOf({path_}, window_);
-    FAIL() << "a folder took the checksum file";
-  } catch (const ChecksumFileNotWrittenError& error) {
-    const std::string says = ProtectedButNoChecksumFile(DisplayPath(path_));
-    EXPECT_EQ(ErrorReportText(error).rfind(says, 0), 0u) << ErrorReportText(error);
-  }
+  EXPECT_EQ(RecordChecksumOf({path_}, window_),
+            (Outcome{Result::Done, ChecksumResult::NotRegular}));
+  EXPECT_EQ(window_.messages,
+            Texts{"checksum not recorded: " + path_ + ".crc is not a regular file"});
   EXPECT_EQ(ReadFile(path_), before);
   EXPECT_TRUE(std::filesystem::is_directory(FsPath(path_ + ".crc")));
 }

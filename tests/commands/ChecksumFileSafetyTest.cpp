@@ -193,6 +193,37 @@ TEST(ForeignChecksumFile, ProtectLeavesItAndSaysWhy) {
   EXPECT_EQ(ReadText(path + ".crc"), "ab12cd34  iso.img\n");
 }
 
+// A checksum file that cannot be removed after unprotecting: the window says so, with the
+// system's reason, before its closing message; the outcome carries the reason.
+TEST(ChecksumFileThatCannotBeRemoved, IsSaidInAMessage) {
+  if (::getuid() != 0) {
+    GTEST_SKIP() << "needs root, to act as nobody";
+  }
+  TempDir dir;
+  ::chmod(dir.root().c_str(), 0755);
+  const std::string path = dir.Path("data.bin");
+  WriteFile(path, PatternBytes(3000));
+  ASSERT_EQ(ProtectWithChecksum(path).outcome, (Outcome{Result::Done, ChecksumResult::Recorded}));
+  const std::string record = ReadText(path + ".crc");
+  GiveToNobody(path);
+  GiveToNobody(path + ".crc");  // the folder stays root's
+  EXPECT_EQ(ExitCodeAsNobody([&] {
+              RecordingWindow window;
+              window.path = path;
+              window.pass = "41";
+              window.answers = {Answer::Yes};
+              const Outcome outcome = Unprotect(window);
+              const std::error_code denied{EACCES, std::system_category()};
+              const Texts said = {path + ".crc could not be removed: Permission denied",
+                                  "decrypt done,don't forgot when don't want to use the file.use "
+                                  "me protect it"};
+              return outcome == Outcome{Result::Done, ChecksumResult::NotRemoved, {}, denied} &&
+                     window.messages == said;
+            }),
+            0);
+  EXPECT_EQ(ReadText(path + ".crc"), record);
+}
+
 // 8 GiB of holes after the first bytes: the old reader took it whole into memory.
 class HugeChecksumFile : public UnprotectCommandTest {
  protected:

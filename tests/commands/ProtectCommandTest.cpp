@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "Errors.h"
+#include "FileImages.h"
 #include "FileSystem.h"
 #include "LastFileCrc.h"
 #include "Layout.h"
@@ -127,7 +128,7 @@ TEST_F(ProtectCommandTest, ProtectsWithCaptionsAndMessageButNoChecksumFile) {
 }
 
 TEST_F(ProtectCommandTest, WithCrcCheckingRecordsChecksumOfProtectedFile) {
-  Make(4096);
+  const ByteVector data = Make(4096);
   window_.crc_checking = true;
   Protect(window_);
   const ByteVector out = ReadFile(path_);
@@ -137,7 +138,8 @@ TEST_F(ProtectCommandTest, WithCrcCheckingRecordsChecksumOfProtectedFile) {
   EXPECT_EQ(LastFileCrc, expected);
   EXPECT_EQ(window_.checksum_text, text);
   EXPECT_EQ(window_.checksum_items, Texts{text});
-  EXPECT_EQ(ReadText(path_ + ".crc"), text + "\r\n");
+  // The second line: the check of the pass, from the blocks as they were before.
+  EXPECT_EQ(ReadText(path_ + ".crc"), text + "\r\n" + PassCheckText(data) + "\r\n");
   EXPECT_EQ(window_.captions.back(), "encrypt ok");
   EXPECT_EQ(window_.messages, Texts{"encrypt done,good luck today"});
 }
@@ -224,20 +226,20 @@ TEST_F(ProtectCommandTest, ChecksumThatCannotBeHadIsReportedAndProtectionStays) 
   EXPECT_EQ(std::filesystem::file_size(path_), (std::uintmax_t{1} << 31) + 7);
 }
 
-TEST_F(ProtectCommandTest, ChecksumFileThatCannotBeCreatedIsAnErrorAfterProtecting) {
+// A folder is never replaced: the file is protected, and the note says why no checksum was
+// recorded.
+TEST_F(ProtectCommandTest, FolderNamedLikeTheChecksumFileIsSaidAndKept) {
   Make(3000);
   std::filesystem::create_directory(path_ + ".crc");
+  WriteText(path_ + ".crc/inside", "kept");
   window_.crc_checking = true;
-  try {
-    Protect(window_);
-    FAIL() << "a folder took the checksum file";
-  } catch (const ChecksumFileNotWrittenError& error) {
-    const std::string says = ProtectedButNoChecksumFile(DisplayPath(path_));
-    EXPECT_EQ(ErrorReportText(error).rfind(says, 0), 0u) << ErrorReportText(error);
-  }
-  EXPECT_EQ(window_.captions, Texts{"please wait protect runtimes"});
+  EXPECT_EQ(Protect(window_), (Outcome{Result::Done, ChecksumResult::NotRegular}));
+  EXPECT_EQ(window_.messages,
+            (Texts{"checksum not recorded: " + path_ + ".crc is not a regular file",
+                   "encrypt done,good luck today"}));
   const ByteVector out = ReadFile(path_);
   EXPECT_EQ(std::string(out.end() - 7, out.end()), "protect");
+  EXPECT_EQ(ReadText(path_ + ".crc/inside"), "kept");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "ChecksumFile.h"
 #include "Errors.h"
 #include "FaultyStream.h"
+#include "FileImages.h"
 #include "FileStream.h"
 #include "LastFileCrc.h"
 #include "ProtectCommand.h"
@@ -27,8 +28,9 @@ TEST_F(UnprotectCommandTest, WithChecksumFileAsksOnlyForConfirmationAndRestoresD
   EXPECT_EQ(window.messages, Texts{kDone});
   EXPECT_EQ(ReadFile(path_), Released(data));
   EXPECT_FALSE(std::filesystem::exists(crc_path_));
-  // The box shows the checksum computed before unprotecting, the list the file's lines.
-  EXPECT_EQ(window.checksum_text + "\r\n", recorded);
+  // The box shows the checksum computed before unprotecting, the list the checksum line only,
+  // not the check of the pass below it.
+  EXPECT_EQ(window.checksum_text + "\r\n" + PassCheckText(data) + "\r\n", recorded);
   EXPECT_EQ(window.checksum_items, Texts{window.checksum_text});
 }
 
@@ -104,8 +106,12 @@ TEST_F(UnprotectCommandTest, CancelledQuestionsEndTheCommandWithNothingChanged) 
   EXPECT_TRUE(CanLockNow());
 }
 
+// A checksum file of one line, as other programs of the format write it, checks no pass: a
+// wrong one garbles the file as it always did.
 TEST_F(UnprotectCommandTest, WrongPassGarblesThenProtectWithItAndRightPassRepair) {
   const ByteVector data = MakeProtected(6000, true);
+  const std::string record = ReadText(crc_path_);
+  WriteText(crc_path_, record.substr(0, record.find("\r\n") + 2));
   const ByteVector protected_file = ReadFile(path_);
   RecordingWindow wrong = WindowFor("78");
   wrong.answers = {Answer::Yes, Answer::Yes};  // the checksum matches: only the confirmation
@@ -125,6 +131,72 @@ TEST_F(UnprotectCommandTest, WrongPassGarblesThenProtectWithItAndRightPassRepair
   right.answers = {Answer::Yes};
   Unprotect(right);
   EXPECT_EQ(ReadFile(path_), Released(data));
+}
+
+// The checksum file's second line checks the pass: a wrong one is refused before the
+// question and before any write; one that agrees in its low 16 bits is the same key and goes
+// on. Also through a released file protected again, whose tail block lies before "noprote".
+TEST_F(UnprotectCommandTest, WrongPassIsRefusedBeforeTheQuestionWhenTheChecksumFileChecksIt) {
+  for (const bool released_first : {false, true}) {
+    ByteVector data = PatternBytes(6000, 3);
+    if (released_first) {
+      data = WithMarker(data, ReleasedMarker);
+    }
+    WriteFile(path_, data);
+    RecordingWindow protect = WindowFor("77");
+    protect.crc_checking = true;
+    ASSERT_EQ(Protect(protect), (Outcome{Result::Done, ChecksumResult::Recorded}));
+    const ByteVector protected_file = ReadFile(path_);
+    const std::string record = ReadText(crc_path_);
+    for (const char* wrong_pass : {"78", "0", "65536"}) {
+      RecordingWindow wrong = WindowFor(wrong_pass);
+      wrong.answers = {Answer::Yes, Answer::Yes};
+      EXPECT_EQ(Unprotect(wrong), (Outcome{Result::WrongPass, ChecksumResult::Matched}));
+      EXPECT_TRUE(wrong.questions.empty()) << wrong_pass;
+      EXPECT_EQ(wrong.messages, Texts{kWrongPass});
+      EXPECT_EQ(wrong.checksum_items, Texts{record.substr(0, record.find("\r\n"))});
+      EXPECT_EQ(ReadFile(path_), protected_file) << wrong_pass;
+      EXPECT_EQ(ReadText(crc_path_), record);
+    }
+    RecordingWindow same_key = WindowFor(std::to_string(77 + 65536));
+    same_key.answers = {Answer::Yes};
+    EXPECT_EQ(Unprotect(same_key), (Outcome{Result::Done, ChecksumResult::Matched}));
+    EXPECT_EQ(ReadFile(path_), Released(PatternBytes(6000, 3)));
+    EXPECT_FALSE(std::filesystem::exists(crc_path_));
+  }
+}
+
+// Only a record that matches the file checks the pass; a second line of another kind, or
+// lines beyond two, are someone else's and are ignored, as before: the wrong pass garbles.
+TEST_F(UnprotectCommandTest, PassCheckIsUsedOnlyFromTwoLinesThatMatchTheFile) {
+  struct Case {
+    const char* name;
+    bool stale;          // the checksum line is another file's: the question, then Yes
+    std::string second;  // what stands on the second line ("%s": the right check)
+    std::string third;   // a third line, if any
+  };
+  const Case cases[] = {{"Stale", true, "%s", ""},
+                        {"WordsOnTheSecondLine", false, "checked by me", ""},
+                        {"ThreeLines", false, "%s", "12"}};
+  for (const Case& c : cases) {
+    const ByteVector data = MakeProtected(5000, true);
+    const std::string record = ReadText(crc_path_);
+    const std::string first = record.substr(0, record.find("\r\n"));
+    const std::string second = c.second == "%s" ? PassCheckText(data) : c.second;
+    std::string content = (c.stale ? std::string("12345") : first) + "\r\n" + second + "\r\n";
+    content += c.third.empty() ? "" : c.third + "\r\n";
+    WriteText(crc_path_, content);
+    RecordingWindow wrong = WindowFor("78");
+    wrong.answers = {Answer::Yes, Answer::Yes};
+    EXPECT_EQ(Unprotect(wrong).result, Result::Done) << c.name;
+    EXPECT_EQ(wrong.questions.back(), kConfirm) << c.name;
+    const ByteVector garbled = ReadFile(path_);
+    EXPECT_NE(garbled, Released(data)) << c.name << ": not garbled";
+    EXPECT_EQ(std::string(garbled.end() - 7, garbled.end()), "noprote");
+    // The box shows the checksum line alone of Kestrune's two lines, every line of others.
+    const std::size_t shown = c.third.empty() ? (c.second == "%s" ? 1u : 2u) : 3u;
+    EXPECT_EQ(wrong.checksum_items.size(), shown) << c.name;
+  }
 }
 
 TEST_F(UnprotectCommandTest, RefusesReleasedAndNeverProtectedFiles) {
@@ -182,7 +254,7 @@ class ChecksumFileRules : public UnprotectCommandTest,
 
 TEST_P(ChecksumFileRules, DecideWhetherTheQuestionIsAskedAndTheFileRemoved) {
   const ByteVector data = MakeProtected(4000, true);
-  const std::string right = ReadText(crc_path_).substr(0, ReadText(crc_path_).size() - 2);
+  const std::string right = ReadText(crc_path_).substr(0, ReadText(crc_path_).find("\r\n"));
   std::string content = GetParam().content;
   if (const auto at = content.find("%s"); at != std::string::npos) {
     content.replace(at, 2, right);

@@ -21,6 +21,8 @@ inline const std::string kMismatch = "file crc seems not correctly,let me contin
 inline const std::string kDone =
     "decrypt done,don't forgot when don't want to use the file.use me protect it";
 inline const std::string kNotProtected = "hi,your file is possible not protect by me";
+inline const std::string kWrongPass =
+    "the pass is not the one this file was protected with; nothing was written";
 
 inline ByteVector Released(ByteVector data) {
   const std::string marker = "noprote";

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "Errors.h"
+#include "FileImages.h"
 #include "FileSystem.h"
 #include "UnprotectCommand.h"
 #include "UnprotectCommandTest.h"
@@ -23,7 +24,7 @@ TEST_F(UnprotectCommandTest, FolderNamedLikeChecksumFileIsNoChecksumFile) {
 }
 
 // A checksum file that another program holds is read, but cannot be removed meanwhile: it
-// stays, and nothing says so, as when removing it fails on Linux.
+// stays, and a message says so and why, as when removing it fails on Linux.
 TEST_F(UnprotectCommandTest, ChecksumFileHeldByAnotherProgramIsReadAndStays) {
   const ByteVector data = MakeProtected(4000, true);
   const std::string recorded = ReadText(crc_path_);
@@ -31,9 +32,12 @@ TEST_F(UnprotectCommandTest, ChecksumFileHeldByAnotherProgramIsReadAndStays) {
     const LockHolder other(crc_path_);
     RecordingWindow window = WindowFor("77");
     window.answers = {Answer::Yes};
-    Unprotect(window);
+    const Outcome outcome = Unprotect(window);
+    EXPECT_EQ(outcome.checksum, ChecksumResult::NotRemoved);
     EXPECT_EQ(window.questions, Texts{kConfirm});
-    EXPECT_EQ(window.messages, Texts{kDone});
+    EXPECT_EQ(window.messages,
+              (Texts{crc_path_ + " could not be removed: " + SystemErrorText(outcome.checksum_error),
+                     kDone}));
   }
   EXPECT_EQ(ReadFile(path_), Released(data));
   EXPECT_EQ(ReadText(crc_path_), recorded);
@@ -77,7 +81,8 @@ TEST(CommandsOnWindows, NameWithAccentIsProtectedAndUnprotectedWithItsChecksumFi
   Protect(protect);
   EXPECT_EQ(protect.messages, Texts{"encrypt done,good luck today"});
   EXPECT_TRUE(std::filesystem::exists(dir.root() / L"caf\u00e9.avi.crc"));
-  EXPECT_EQ(ReadText(path + ".crc"), protect.checksum_text + "\r\n");
+  EXPECT_EQ(ReadText(path + ".crc"),
+            protect.checksum_text + "\r\n" + PassCheckText(data) + "\r\n");
 
   RecordingWindow unprotect;
   unprotect.path = path;

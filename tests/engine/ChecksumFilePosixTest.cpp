@@ -15,6 +15,7 @@
 
 #include "AddressSpaceLimit.h"
 #include "ChecksumFile.h"
+#include "SaveLinesOver.h"
 #include "ChildProcess.h"
 #include "Errors.h"
 #include "TempDir.h"
@@ -27,7 +28,7 @@ TEST(SaveLines, FolderInTheWayIsCannotCreate) {
   const std::string path = dir.Path("a.bin.crc");
   std::filesystem::create_directory(path);
   try {
-    SaveLines(path, {"5"});
+    SaveLinesOver(path, {"5"});
     FAIL() << "saved over a folder";
   } catch (const FileCreateError& error) {
     EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + path + "\". Is a directory");
@@ -48,7 +49,7 @@ TEST(SaveLines, ReplacesInPlaceWhereTheFolderTakesNoNewFile) {
   ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);  // nobody's own file
   ::chmod(dir.root().c_str(), 0555);  // a user other than root may not create files here
   EXPECT_EQ(ExitCodeAsNobody([&] {
-              SaveLines(path, {"-1"});
+              SaveLinesOver(path, {"-1"});
               return ReadText(path) == "-1\r\n";
             }),
             0);
@@ -66,7 +67,7 @@ TEST(SaveLines, ReplacesInPlaceInAnImmutableFolder) {
   }
   std::string error;
   try {
-    SaveLines(path, {"7"});
+    SaveLinesOver(path, {"7"});
   } catch (const FileCreateError& e) {
     error = e.what();
   }
@@ -81,9 +82,9 @@ TEST(SaveLines, ReplacesInPlaceInAnImmutableFolder) {
 TEST(SaveLines, NameAtTheLengthLimitIsStillReplacedOrCreated) {
   TempDir dir;
   const std::string path = dir.Path(std::string(251, 'n') + ".crc");
-  SaveLines(path, {"1"});  // created where it is missing
+  SaveLinesOver(path, {"1"});  // created where it is missing
   EXPECT_EQ(ReadText(path), "1\r\n");
-  SaveLines(path, {"-2", "second"});
+  SaveLinesOver(path, {"-2", "second"});
   EXPECT_EQ(ReadText(path), "-2\r\nsecond\r\n");
   EXPECT_EQ(EntriesIn(dir.root()), 1u);
 }
@@ -98,7 +99,7 @@ TEST(SaveLines, InPlaceLeavesNoFileItCouldNotWrite) {
               const rlimit no_growth{0, 0};
               ::setrlimit(RLIMIT_FSIZE, &no_growth);
               try {
-                SaveLines(path, {"1"});
+                SaveLinesOver(path, {"1"});
               } catch (const FileCreateError&) {
                 return 0;
               }
@@ -116,7 +117,7 @@ TEST(SaveLines, InPlaceNeverWritesThroughALink) {
   WriteText(target, "keep\r\n");
   const std::string path = dir.Path(std::string(251, 'l') + ".crc");
   std::filesystem::create_symlink(target, path);
-  EXPECT_THROW(SaveLines(path, {"1"}), FileCreateError);
+  EXPECT_THROW(SaveLinesOver(path, {"1"}), FileCreateError);
   EXPECT_EQ(ReadText(target), "keep\r\n");
 }
 
@@ -134,7 +135,7 @@ TEST(SaveLines, FolderThatCannotBeReadStillTakesTheChecksumFile) {
   ::chmod(folder.c_str(), 0300);
   const int exit_code = ExitCodeAsNobody([&] {
     try {
-      SaveLines(path, {"-5"});
+      SaveLinesOver(path, {"-5"});
       return true;
     } catch (const KestruneError& error) {
       std::fprintf(stderr, "%s\n", error.what());
@@ -178,7 +179,7 @@ TEST(SaveLines, InPlaceRewritesOnlyTheUsersOwnFileWithOneName) {
       ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
     }
     try {
-      SaveLines(path, {"1"});
+      SaveLinesOver(path, {"1"});
       ADD_FAILURE() << c.name << ": written in place";
     } catch (const FileCreateError& error) {
       EXPECT_EQ(std::string(error.what()),

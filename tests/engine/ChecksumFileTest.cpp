@@ -1,10 +1,12 @@
 #include "ChecksumFile.h"
+#include "SaveLinesOver.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "Errors.h"
+#include "FileIdentity.h"
 #include "Layout.h"
 #include "TempDir.h"
 
@@ -90,9 +92,9 @@ TEST(SaveLines, WritesEveryLineWithCrLfAndReplacesOldContent) {
   TempDir dir;
   const std::string path = dir.Path("a.bin.crc");
   WriteText(path, "old content that is longer\r\n");
-  SaveLines(path, {"-1966012069"});
+  SaveLinesOver(path, {"-1966012069"});
   EXPECT_EQ(ReadText(path), "-1966012069\r\n");
-  SaveLines(path, {"1", "2"});
+  SaveLinesOver(path, {"1", "2"});
   EXPECT_EQ(ReadText(path), "1\r\n2\r\n");
   EXPECT_EQ(LoadLines(path), (std::vector<std::string>{"1", "2"}));
   // Nothing is left beside it.
@@ -101,7 +103,73 @@ TEST(SaveLines, WritesEveryLineWithCrLfAndReplacesOldContent) {
 
 TEST(SaveLines, MissingFolderIsCannotCreate) {
   TempDir dir;
-  EXPECT_THROW(SaveLines(dir.Path("no/such/folder.crc"), {"5"}), FileCreateError);
+  EXPECT_THROW(SaveLinesOver(dir.Path("no/such/folder.crc"), {"5"}), FileCreateError);
+}
+
+std::size_t EntriesIn(const std::filesystem::path& folder) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+// Where nothing had the name, whatever comes to it meanwhile is never replaced; where a file
+// was read there, only that file is replaced. Nothing is left beside it either way.
+TEST(SaveLines, ReplacesNothingButTheFileThatWasRead) {
+  TempDir dir;
+  const std::string path = dir.Path("a.bin.crc");
+  WriteText(path, "ab12cd34  a.bin\n");  // came after the look that found no name
+  EXPECT_EQ(SaveLines(path, {"5"}, std::nullopt), SaveResult::NameTaken);
+  EXPECT_EQ(ReadText(path), "ab12cd34  a.bin\n");
+
+  WriteText(dir.Path("read.crc"), "7\r\n");
+  const std::optional<FileIdentity> read = IdentityOf(dir.Path("read.crc"));
+  EXPECT_EQ(SaveLines(path, {"5"}, read), SaveResult::NameTaken);  // another file has the name
+  EXPECT_EQ(ReadText(path), "ab12cd34  a.bin\n");
+
+  std::filesystem::rename(dir.Path("read.crc"), path);  // the file read, under the name
+  EXPECT_EQ(SaveLines(path, {"5", "-6"}, read), SaveResult::Saved);
+  EXPECT_EQ(ReadText(path), "5\r\n-6\r\n");
+  EXPECT_EQ(SaveLines(path, {"9"}, read), SaveResult::NameTaken);  // replaced by now
+  EXPECT_EQ(SaveLines(dir.Path("new.crc"), {"8"}, std::nullopt), SaveResult::Saved);
+  EXPECT_EQ(ReadText(dir.Path("new.crc")), "8\r\n");
+  EXPECT_EQ(EntriesIn(dir.root()), 2u);
+}
+
+TEST(RemoveLines, RemovesOnlyTheFileThatWasRead) {
+  TempDir dir;
+  const std::string path = dir.Path("a.bin.crc");
+  WriteText(path, "7\r\n");
+  const std::optional<FileIdentity> read = IdentityOf(path);
+  ASSERT_TRUE(read);
+  WriteText(dir.Path("other"), "ab12cd34  a.bin\n");
+  std::filesystem::rename(dir.Path("other"), path);
+  std::error_code why;
+  EXPECT_EQ(RemoveLines(path, *read, why), RemoveResult::NameTaken);
+  EXPECT_EQ(ReadText(path), "ab12cd34  a.bin\n");
+  std::filesystem::remove(path);
+  EXPECT_EQ(RemoveLines(path, *read, why), RemoveResult::NameTaken);  // nothing has the name
+
+  WriteText(path, "7\r\n");
+  EXPECT_EQ(RemoveLines(path, *IdentityOf(path), why), RemoveResult::Removed);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(EntriesIn(dir.root()), 0u);
+}
+
+// What a crash leaves under the temporary's first name is removed only when it holds nothing
+// or whole checksum lines; the next command finds it by the checksum file's name.
+TEST(RemoveLeftTemporaries, RemovesOnlyWhatSaveLinesWrites) {
+  TempDir dir;
+  const std::string path = dir.Path("f\xC3\xA9.crc");  // é
+  const std::string left = path + ".tmp-kestrune";
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},      {"-1\r\n", true},    {"-1\r\n2\r\n", true}, {"-1\r\n2\r\n3\r\n", false},
+      {"-1\n", false}, {"notes\r\n", false}};
+  for (const auto& [content, ours] : cases) {
+    WriteText(left, content);
+    RemoveLeftTemporaries(path);
+    EXPECT_EQ(FileExists(left), !ours) << content;
+    if (!ours) {
+      EXPECT_EQ(ReadText(left), content);
+    }
+  }
 }
 
 TEST(LoadLines, RefusesMissingFileAndFolder) {

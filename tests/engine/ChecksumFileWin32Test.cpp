@@ -10,7 +10,9 @@
 #include <filesystem>
 
 #include "ChecksumFile.h"
+#include "SaveLinesOver.h"
 #include "Errors.h"
+#include "FileIdentity.h"
 #include "FileSystem.h"
 #include "LockHolder.h"
 #include "TempDir.h"
@@ -31,9 +33,9 @@ std::size_t EntriesIn(const TempDir& dir) {
 TEST(SaveLinesOnWindows, WritesExactlyTheBytesOfCrLf) {
   TempDir dir;
   const std::string path = dir.Path("a.bin.crc");
-  SaveLines(path, {"-1"});
+  SaveLinesOver(path, {"-1"});
   EXPECT_EQ(ReadFile(path), (ByteVector{'-', '1', '\r', '\n'}));
-  SaveLines(path, {"1", "2"});
+  SaveLinesOver(path, {"1", "2"});
   EXPECT_EQ(ReadFile(path), (ByteVector{'1', '\r', '\n', '2', '\r', '\n'}));
 }
 
@@ -42,7 +44,7 @@ TEST(SaveLinesOnWindows, FolderInTheWayIsCannotCreate) {
   const std::string path = dir.Path("a.bin.crc");
   std::filesystem::create_directory(FsPath(path));
   try {
-    SaveLines(path, {"5"});
+    SaveLinesOver(path, {"5"});
     FAIL() << "saved over a folder";
   } catch (const FileCreateError& error) {
     EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + DisplayPath(path) + "\". " +
@@ -50,6 +52,28 @@ TEST(SaveLinesOnWindows, FolderInTheWayIsCannotCreate) {
   }
   EXPECT_TRUE(std::filesystem::is_directory(FsPath(path)));
   EXPECT_EQ(EntriesIn(dir), 1u);
+}
+
+// A checksum file that another program holds cannot be removed: said, with the reason, and
+// kept; once it is let go, it is removed through a handle that no other program can rename
+// it away from meanwhile.
+TEST(RemoveLinesOnWindows, FileHeldByAnotherProgramIsNotRemovedAndKept) {
+  TempDir dir;
+  const std::string path = dir.Path("a\xC5\x82.bin.crc");  // ł
+  WriteText(path, "7\r\n");
+  const std::optional<FileIdentity> read = IdentityOf(path);
+  ASSERT_TRUE(read);
+  std::error_code why;
+  {
+    const LockHolder other(path);
+    EXPECT_EQ(RemoveLines(path, *read, why), RemoveResult::NotRemoved);
+    EXPECT_TRUE(why == FileError::InUse ||
+                why == std::error_code(ERROR_ACCESS_DENIED, std::system_category()))
+        << why.value();
+  }
+  EXPECT_EQ(ReadText(path), "7\r\n");
+  EXPECT_EQ(RemoveLines(path, *read, why), RemoveResult::Removed);
+  EXPECT_EQ(EntriesIn(dir), 0u);
 }
 
 // Windows renames over no file that another program has open without sharing its deletion.
@@ -60,7 +84,7 @@ TEST(SaveLinesOnWindows, FileHeldByAnotherProgramIsCannotCreateAndKept) {
   {
     const LockHolder other(path);
     try {
-      SaveLines(path, {"5"});
+      SaveLinesOver(path, {"5"});
       FAIL() << "replaced a held file";
     } catch (const FileCreateError& error) {
       EXPECT_TRUE(error.code() == FileError::InUse ||
@@ -78,7 +102,7 @@ TEST(SaveLinesOnWindows, FileHeldByAnotherProgramIsCannotCreateAndKept) {
 TEST(SaveLinesOnWindows, NameWithAccent) {
   TempDir dir;
   const std::string path = dir.Path("caf\xc3\xa9.bin.crc");
-  SaveLines(path, {"-1"});
+  SaveLinesOver(path, {"-1"});
   EXPECT_TRUE(std::filesystem::exists(dir.root() / L"caf\u00e9.bin.crc"));
   EXPECT_EQ(LoadLines(path), std::vector<std::string>{"-1"});
   EXPECT_EQ(EntriesIn(dir), 1u);
@@ -98,7 +122,7 @@ TEST(SaveLinesOnWindows, InPlaceNeverWritesThroughAHardLink) {
     GTEST_SKIP() << "no hard links here: " << linked.message();
   }
   try {
-    SaveLines(path, {"1"});
+    SaveLinesOver(path, {"1"});
     FAIL() << "written through a hard link";
   } catch (const FileCreateError& error) {
     EXPECT_EQ(std::string(error.what()),

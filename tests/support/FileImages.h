@@ -1,8 +1,11 @@
 // Files as the commands leave them, built in memory to be compared with what is on disk.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "CRC.h"
 #include "Layout.h"
 #include "MemoryStream.h"
 #include "Scrambler.h"
@@ -22,6 +25,16 @@ inline ByteVector ProtectedForm(const ByteVector& data, ProtectKey key) {
   MemoryStream stream(data);
   ProtectStream(stream, key);
   return stream.bytes();
+}
+
+// The check of the pass that protect --checksum records on the checksum file's second line:
+// the CRC-32 of the content's first 1024 bytes followed by its last 1024 (the content is the
+// file less its trailer), as a checksum text.
+inline std::string PassCheckText(const ByteVector& content) {
+  const auto block = static_cast<std::size_t>(BlockSize);
+  const std::uint32_t head = UpdateCrc32(0xFFFFFFFFu, content.data(), block);
+  const std::uint32_t crc = ~UpdateCrc32(head, content.data() + content.size() - block, block);
+  return std::to_string(static_cast<std::int32_t>(crc));
 }
 
 }  // namespace kestrune::testing

@@ -16,6 +16,7 @@
 #include "ApplicationTitle.h"
 #include "CRC.h"
 #include "ChecksumFile.h"
+#include "FileImages.h"
 #include "FileSystem.h"
 #include "HelpText.h"
 #include "LockHolder.h"
@@ -446,7 +447,8 @@ class WindowTest : public QObject {
 
   void protectsThroughTheWindowWithChecksum() {
     const std::string file = dir_->Path("movie.avi");
-    WriteFile(file, PatternBytes(10000));
+    const ByteVector data = PatternBytes(10000);
+    WriteFile(file, data);
     Find<QLineEdit>("Edit1")->setText(QString::fromStdString(file));
     QTest::keyClicks(Find<QLineEdit>("Edit2"), QStringLiteral("0012"));
     Find<QCheckBox>("CheckBox1")->setChecked(true);
@@ -462,7 +464,35 @@ class WindowTest : public QObject {
     QCOMPARE(box->currentText(), text);
     QCOMPARE(box->count(), 1);
     QCOMPARE(box->itemText(0), text);
-    QCOMPARE(QString::fromStdString(ReadText(file + ".crc")), text + "\r\n");
+    // The check of the pass on the second line; the box shows the checksum line only.
+    QCOMPARE(QString::fromStdString(ReadText(file + ".crc")),
+             text + "\r\n" + QString::fromStdString(PassCheckText(data)) + "\r\n");
+  }
+
+  void wrongPassIsRefusedWithAPlainMessageBeforeTheQuestion() {
+    const std::string file = dir_->Path("movie.avi");
+    WriteFile(file, PatternBytes(10000));
+    Find<QLineEdit>("Edit1")->setText(QString::fromStdString(file));
+    Find<QLineEdit>("Edit2")->setText(QStringLiteral("4242"));
+    Find<QCheckBox>("CheckBox1")->setChecked(true);
+    Click("Button2");
+    const ByteVector protected_file = ReadFile(file);
+    const std::string record = ReadText(file + ".crc");
+
+    Find<QLineEdit>("Edit2")->setText(QStringLiteral("4243"));
+    dialogs_->answers << Answer::Yes;
+    Click("Button3");
+    QVERIFY(dialogs_->questions.isEmpty());
+    QCOMPARE(dialogs_->messages.last(),
+             QStringLiteral(
+                 "the pass is not the one this file was protected with; nothing was written"));
+    QVERIFY(dialogs_->error_reports.isEmpty());
+    auto* box = Find<QComboBox>("ComboBox1");
+    QCOMPARE(box->count(), 1);
+    QCOMPARE(box->itemText(0).toStdString() + "\r\n" + record.substr(record.find("\r\n") + 2),
+             record);
+    QCOMPARE(ReadFile(file), protected_file);
+    QCOMPARE(ReadText(file + ".crc"), record);
   }
 
   void protectThenUnprotectThroughTheWindow() {
