@@ -4,6 +4,7 @@
 
 #include "ChecksumStep.h"
 #include "CommandEnd.h"
+#include "CutShortChange.h"
 #include "Errors.h"
 #include "FileIdentity.h"
 #include "FileState.h"
@@ -23,6 +24,10 @@ Outcome RecordChecksumOf(const ChecksumRequest& request, Interaction& interactio
   const InputCheck input = RunPathCheck(request.path, interaction);
   if (input.result != Result::Done) {
     return {input.result, {}, input.error};
+  }
+  const CutShort cut_short = CompleteCutShortChange(interaction, request.path);
+  if (cut_short.fate == CutShortFate::NotCompletable) {
+    return {Result::CutShortNotCompletable, {}, {}, cut_short};
   }
   // Taken before the file is read: the checksum file is written only if the path has named
   // this one file all along, not one moved onto the name since.
@@ -44,7 +49,7 @@ Outcome RecordChecksumOf(const ChecksumRequest& request, Interaction& interactio
     case FileKind::Unreadable:
       throw FileOpenError(request.path, state.error);
   }
-  return {Result::Done, RecordChecksum(interaction, request.path, *file)};
+  return {Result::Done, RecordChecksum(interaction, request.path, *file), {}, cut_short};
 }
 
 }  // namespace kestrune

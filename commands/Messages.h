@@ -42,3 +42,21 @@ inline constexpr std::string_view TooLargeForChecksum = "no checksum: the file i
 inline constexpr std::string_view FileReplaced = "the path names another file by now";
 
 }  // namespace kestrune::notes
+
+// What is told of a change cut short by a crash, a power cut or a kill: the window shows each
+// as a message, kestrune-cli in the file's line; "protect" or "unprotect" goes in between.
+namespace kestrune::cut_short {
+
+inline constexpr std::string_view A = "a ";
+inline constexpr std::string_view An = "an ";
+inline constexpr std::string_view Completed =
+    " cut short (crash, power cut or kill) has been completed";
+inline constexpr std::string_view CannotBeCompleted =
+    " cut short (crash, power cut or kill) cannot be completed: another program has changed "
+    "the file since; restore it from a copy";
+inline constexpr std::string_view Interrupted = "an interrupted ";
+inline constexpr std::string_view Pending =
+    " is pending; the next protect or unprotect completes it";
+inline constexpr std::string_view NoCrashRecord = "no crash record could be written";
+
+}  // namespace kestrune::cut_short

@@ -27,9 +27,34 @@ std::optional<std::string_view> ClosingMessage(Command command, Result result) {
     case Result::Declined:
     case Result::Cancelled:
     case Result::Stopped:
+    case Result::CutShortNotCompletable:
       break;
   }
   return std::nullopt;
+}
+
+namespace {
+
+std::string CommandWord(Command command) {
+  return command == Command::Protect ? "protect" : "unprotect";
+}
+
+}  // namespace
+
+std::string CutShortText(const CutShort& cut_short) {
+  if (cut_short.fate == CutShortFate::None) {
+    return {};
+  }
+  const std::string_view article =
+      cut_short.command == Command::Protect ? cut_short::A : cut_short::An;
+  return std::string(article) + CommandWord(cut_short.command) +
+         std::string(cut_short.fate == CutShortFate::Completed ? cut_short::Completed
+                                                               : cut_short::CannotBeCompleted);
+}
+
+std::string PendingText(Command command) {
+  return std::string(cut_short::Interrupted) + CommandWord(command) +
+         std::string(cut_short::Pending);
 }
 
 std::string ChecksumNote(Command command, ChecksumResult checksum, const std::string& shown) {

@@ -4,7 +4,8 @@
 
 namespace kestrune {
 
-Result ProtectOpenFile(Stream& file, ProtectKey key, const std::function<bool()>& may_begin) {
+Result ProtectOpenFile(Stream& file, ProtectKey key, const std::function<bool()>& may_begin,
+                       ChangeRecorder* recorder) {
   if (file.Size() < MinFileSize) {
     return Result::TooSmall;
   }
@@ -14,7 +15,7 @@ Result ProtectOpenFile(Stream& file, ProtectKey key, const std::function<bool()>
   if (!may_begin()) {
     return Result::Stopped;
   }
-  ProtectStream(file, key);
+  PlanProtect(file, key).Commit(recorder);
   return Result::Done;
 }
 

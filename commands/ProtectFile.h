@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "ChangeRecorder.h"
 #include "Layout.h"
 #include "Outcome.h"
 #include "Stream.h"
@@ -13,6 +14,8 @@ namespace kestrune {
 // change may begin (Stopped, with nothing written, when not), then protects it and has the
 // change on disk before it returns Done. `file` is held exclusively: a FileStream, or in tests
 // a stream that fails on purpose. Unexpected failures throw, saying what the file holds.
-Result ProtectOpenFile(Stream& file, ProtectKey key, const std::function<bool()>& may_begin);
+// Given a recorder, the change's Commit tells it of the change before its first write.
+Result ProtectOpenFile(Stream& file, ProtectKey key, const std::function<bool()>& may_begin,
+                       ChangeRecorder* recorder = nullptr);
 
 }  // namespace kestrune

@@ -1,11 +1,13 @@
 #include "StatusCommand.h"
 
 #include "ChecksumComparison.h"
+#include "CutShortChange.h"
 
 namespace kestrune {
 
 StatusOutcome Status(const StatusRequest& request, Interaction& interaction) {
   StatusOutcome outcome{ReadFileState(request.path)};
+  outcome.pending = PendingCutShortChange(request.path);
   if (outcome.state.kind != FileKind::Unreadable && outcome.state.kind != FileKind::NotRegular) {
     outcome.checksum = CompareWithChecksumFile(request.path, interaction);
   }

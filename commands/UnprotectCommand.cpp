@@ -4,6 +4,7 @@
 #include "ChecksumFile.h"
 #include "ChecksumRecord.h"
 #include "CommandEnd.h"
+#include "CutShortChange.h"
 #include "Errors.h"
 #include "FileIdentity.h"
 #include "HeldChange.h"
@@ -11,6 +12,7 @@
 #include "Messages.h"
 #include "PassNumber.h"
 #include "PathLookup.h"
+#include "RecordFolder.h"
 #include "UnprotectFile.h"
 
 namespace kestrune {
@@ -78,10 +80,11 @@ ChecksumResult RemoveChecksumFile(Interaction& interaction, const std::string& p
 }
 
 HeldChange UnprotectAtPath(Interaction& interaction, const std::string& path, ProtectKey key) {
-  return ChangeHeldFile(path, [&](Stream& file) {
+  const RecordPlan plan{RecordedCommand::Unprotect, ChecksumStepDue::Remove};
+  return ChangeHeldFile(path, plan, [&](Stream& file, ChangeRecorder& recorder) {
     return UnprotectOpenFile(
         file, key, [&] { return Confirmed(interaction, messages::ConfirmUnprotect); },
-        [&] { return BeginChange(interaction, captions::Unprotecting); });
+        [&] { return BeginChange(interaction, captions::Unprotecting); }, &recorder);
   });
 }
 
@@ -92,17 +95,26 @@ Outcome Unprotect(const UnprotectRequest& request, Interaction& interaction) {
   if (!input.pass_number) {
     return EndWith(interaction, Command::Unprotect, {input.result, {}, input.error});
   }
+  const CutShort cut_short = CompleteCutShortChange(interaction, request.path);
+  if (cut_short.fate == CutShortFate::NotCompletable) {
+    return EndWith(interaction, Command::Unprotect,
+                   {Result::CutShortNotCompletable, {}, {}, cut_short});
+  }
   Outcome outcome = CheckAgainstChecksumFile(interaction, request.path);
+  outcome.cut_short = cut_short;
   if (outcome.result != Result::Done) {
     return EndWith(interaction, Command::Unprotect, outcome);
   }
   const HeldChange changed =
       UnprotectAtPath(interaction, request.path, ProtectKeyOf(*input.pass_number));
   outcome.result = changed.result;
+  outcome.no_crash_record = changed.record->StoredNone();
   if (outcome.result != Result::Done) {
     return EndWith(interaction, Command::Unprotect, outcome);
   }
   outcome.checksum = RemoveChecksumFile(interaction, request.path, changed.file, outcome.checksum);
+  SyncFolderOf(request.path);  // the checksum file's removal is on disk before the record's
+  changed.record->Remove();
   interaction.ReportStatus(std::string(captions::Unprotected));
   return EndWith(interaction, Command::Unprotect, outcome);
 }

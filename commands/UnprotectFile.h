@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "ChangeRecorder.h"
 #include "Layout.h"
 #include "Outcome.h"
 #include "Stream.h"
@@ -15,7 +16,9 @@ namespace kestrune {
 // change that is on disk before it returns Done. `file` is held exclusively: a FileStream, or
 // in tests a stream that fails on purpose. Unexpected failures throw, saying what the file
 // holds.
+// Given a recorder, the change's Commit tells it of the change before its first write.
 Result UnprotectOpenFile(Stream& file, ProtectKey key, const std::function<bool()>& confirm,
-                         const std::function<bool()>& may_begin);
+                         const std::function<bool()>& may_begin,
+                         ChangeRecorder* recorder = nullptr);
 
 }  // namespace kestrune

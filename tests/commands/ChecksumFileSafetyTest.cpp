@@ -134,8 +134,8 @@ TEST_P(PlantedChecksumFile, ReceivesNoChecksum) {
               const Texts said = {
                   "checksum not recorded: " + path + ".crc was not written by Kestrune",
                   kProtectDone};
-              if (run.report != "" || run.messages != said ||
-                  run.outcome != Outcome{Result::Done, ChecksumResult::NotKestrunes}) {
+              if (run.report != "" || run.messages != said || run.outcome.result != Result::Done ||
+                  run.outcome.checksum != ChecksumResult::NotKestrunes) {
                 std::fprintf(stderr, "report: %s; %zu messages\n", run.report.c_str(),
                              run.messages.size());
                 return false;

@@ -1,0 +1,148 @@
+#include "RecordFolder.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "FileSystem.h"
+#include "Folders.h"
+
+namespace kestrune {
+namespace {
+
+constexpr std::string_view kRecordPrefix = "change-";
+constexpr std::string_view kBesideSuffix = ".kestrune-change";
+// A record is a few kilobytes; anything much larger is not one.
+constexpr std::int64_t kRecordReadLimit = 1 << 20;
+
+std::string StateRecordName(std::uint64_t volume, std::uint64_t index) {
+  char name[64];
+  std::snprintf(name, sizeof name, "%.*s%016" PRIx64 "-%016" PRIx64,
+                static_cast<int>(kRecordPrefix.size()), kRecordPrefix.data(), volume, index);
+  return name;
+}
+
+std::string BesideRecordName(const std::string& path) {
+  return JoinPath(FolderOf(path), "." + LastNameOf(path) + std::string(kBesideSuffix));
+}
+
+// Writes and syncs a new file, then its folder's names; removes what it wrote on failure.
+std::error_code WriteDurably(const std::string& location, const Bytes& bytes) {
+  std::error_code error;
+  NativeFile file = NativeFile::CreateNew(location, error);
+  if (error) {
+    return error;
+  }
+  std::size_t done = 0;
+  error = file.WriteAt(0, bytes.data(), bytes.size(), done);
+  if (!error) {
+    error = file.Sync();
+  }
+  const std::error_code closed = file.Close();
+  if (!error) {
+    error = closed;
+  }
+  if (!error) {
+    error = SyncFolder(FolderOf(location));
+  }
+  if (error) {
+    RemoveFile(location);
+  }
+  return error;
+}
+
+// Another run may remove the state folder it made between this one's making it and writing
+// into it: then it is made again.
+std::optional<StoredRecord> StoreInStateFolder(const ChangeRecord& record, const Bytes& bytes) {
+  const std::string folder = UserStateFolder();
+  if (folder.empty()) {
+    return std::nullopt;
+  }
+  const std::string location =
+      JoinPath(folder, StateRecordName(record.identity.volume, record.identity.index));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    StoredRecord stored{location, {}};
+    if (MakePrivateFolder(folder, stored.made_folders)) {
+      return std::nullopt;
+    }
+    const std::error_code error = WriteDurably(location, bytes);
+    if (!error) {
+      return stored;
+    }
+    RemoveMadeFolders(stored.made_folders);
+    if (error != std::errc::no_such_file_or_directory) {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<StoredRecord> StoreRecord(const ChangeRecord& record) {
+  const Bytes bytes = EncodeRecord(record);
+  if (auto stored = StoreInStateFolder(record, bytes)) {
+    return stored;
+  }
+  const std::string beside = BesideRecordName(record.path);
+  if (!WriteDurably(beside, bytes)) {
+    return StoredRecord{beside, {}};
+  }
+  return std::nullopt;
+}
+
+void RemoveRecord(const StoredRecord& record) noexcept {
+  if (!RemoveFile(record.location)) {
+    SyncFolder(FolderOf(record.location));
+  }
+  RemoveMadeFolders(record.made_folders);
+}
+
+std::vector<std::string> RecordLocationsFor(const std::string& path, std::uint64_t volume,
+                                            std::uint64_t index) {
+  std::vector<std::string> locations;
+  if (const std::string folder = UserStateFolder(); !folder.empty()) {
+    locations.push_back(JoinPath(folder, StateRecordName(volume, index)));
+  }
+  locations.push_back(BesideRecordName(path));
+  return locations;
+}
+
+std::vector<std::string> RecordsInStateFolder() {
+  std::vector<std::string> records;
+  const std::string folder = UserStateFolder();
+  if (folder.empty()) {
+    return records;
+  }
+  for (const std::string& name : FileNamesIn(folder)) {
+    if (name.rfind(kRecordPrefix, 0) == 0) {
+      records.push_back(JoinPath(folder, name));
+    }
+  }
+  return records;
+}
+
+bool RecordFileExists(const std::string& location) noexcept {
+  FileId id;
+  return !IdOfPath(location, id);
+}
+
+void SyncFolderOf(const std::string& path) noexcept {
+  SyncFolder(FolderOf(path));
+}
+
+std::optional<Bytes> ReadRecordFile(const std::string& location) {
+  std::error_code error;
+  const NativeFile file = NativeFile::Open(location, OpenMode::Read, error);
+  std::int64_t size = 0;
+  if (error || file.Size(size) || size > kRecordReadLimit) {
+    return std::nullopt;
+  }
+  Bytes bytes(static_cast<std::size_t>(size));
+  std::size_t done = 0;
+  if (file.ReadAt(0, bytes.data(), bytes.size(), done) || done != bytes.size()) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,49 @@
+// Where the records of changes live, and their writing, reading and removal.
+//
+// A file's record lives in the user's state folder (Folders.h's UserStateFolder, made mode
+// 0700 when missing), named after the file's volume and index so that the next run finds it
+// by the file; where that folder cannot take it, beside the file as a hidden file named after
+// it. Folders made for a record are removed with it when they are left empty.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ChangeRecord.h"
+
+namespace kestrune {
+
+// A record on disk, and the folders its writing made.
+struct StoredRecord {
+  std::string location;
+  std::vector<std::string> made_folders;
+};
+
+// Writes the record, syncs it and its folder: in the state folder, else beside the file.
+// Nothing when neither place takes it; what a failed attempt wrote is removed. Never throws
+// but for std::bad_alloc.
+std::optional<StoredRecord> StoreRecord(const ChangeRecord& record);
+
+// Removes the record and has its removal on disk, then the folders made for it that are
+// empty. Reports nothing.
+void RemoveRecord(const StoredRecord& record) noexcept;
+
+// Where a record of the file at `path` with this volume and index would be, in the order the
+// next run looks: the state folder's, then the one beside the file. Empty names are left out.
+std::vector<std::string> RecordLocationsFor(const std::string& path, std::uint64_t volume,
+                                            std::uint64_t index);
+
+// Every record file in the state folder.
+std::vector<std::string> RecordsInStateFolder();
+
+// Whether a file is at `location`, looked up without opening it.
+bool RecordFileExists(const std::string& location) noexcept;
+
+// Has the names in the folder that holds `path` on disk: after a file there was removed.
+void SyncFolderOf(const std::string& path) noexcept;
+
+// The bytes of the record file at `location`: nothing when there is none or it cannot be read.
+std::optional<Bytes> ReadRecordFile(const std::string& location);
+
+}  // namespace kestrune
