@@ -53,9 +53,7 @@ class RemovedAtEnd {
   const StoredRecord& record_;
 };
 
-}  // namespace
-
-CutShort CompleteCutShortChange(Interaction& interaction, const std::string& path) {
+CutShort CompleteIfRecorded(Interaction& interaction, const std::string& path) {
   if (!AnyRecordFor(path)) {
     return {};
   }
@@ -78,6 +76,14 @@ CutShort CompleteCutShortChange(Interaction& interaction, const std::string& pat
   }
   cut_short.fate = CutShortFate::Completed;
   interaction.ShowMessage(CutShortText(cut_short));
+  return cut_short;
+}
+
+}  // namespace
+
+CutShort CompleteCutShortChange(Interaction& interaction, const std::string& path) {
+  const CutShort cut_short = CompleteIfRecorded(interaction, path);
+  RemoveStateFolderIfEmpty();
   return cut_short;
 }
 

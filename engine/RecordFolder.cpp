@@ -107,6 +107,15 @@ std::vector<std::string> RecordLocationsFor(const std::string& path, std::uint64
   return locations;
 }
 
+void RemoveStateFolderIfEmpty() noexcept {
+  try {
+    if (const std::string folder = UserStateFolder(); !folder.empty()) {
+      RemoveMadeFolders({folder});
+    }
+  } catch (...) {  // std::bad_alloc: an empty folder stays, and harms nothing
+  }
+}
+
 std::vector<std::string> RecordsInStateFolder() {
   std::vector<std::string> records;
   const std::string folder = UserStateFolder();

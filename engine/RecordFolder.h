@@ -34,6 +34,10 @@ void RemoveRecord(const StoredRecord& record) noexcept;
 std::vector<std::string> RecordLocationsFor(const std::string& path, std::uint64_t volume,
                                             std::uint64_t index);
 
+// Removes the state folder when it holds nothing: a run cut short between making it and
+// writing its record, or between removing its record and the folder, leaves it empty.
+void RemoveStateFolderIfEmpty() noexcept;
+
 // Every record file in the state folder.
 std::vector<std::string> RecordsInStateFolder();
 
