@@ -9,6 +9,7 @@
 #include "Outcome.h"
 #include "Output.h"
 #include "PassNumber.h"
+#include "Recover.h"
 #include "Status.h"
 #include "Texts.h"
 
@@ -163,6 +164,10 @@ int Run(const std::vector<std::string>& words) {
   const Arguments& arguments = std::get<Arguments>(parsed);
   if (arguments.help || arguments.version) {
     return PrintHelp(arguments);
+  }
+  if (arguments.verb == Verb::Recover) {
+    Interrupts interrupts;
+    return RunRecover(arguments, interrupts);
   }
   if (arguments.verb == Verb::Status) {
     Interrupts interrupts;

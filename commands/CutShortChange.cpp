@@ -87,6 +87,14 @@ CutShort CompleteCutShortChange(Interaction& interaction, const std::string& pat
   return cut_short;
 }
 
+std::vector<PendingFile> PendingCutShortChanges() {
+  std::vector<PendingFile> files;
+  for (const PendingChange& pending : PendingChangesInStateFolder()) {
+    files.push_back({pending.record.path, CommandOf(pending.record)});
+  }
+  return files;
+}
+
 std::optional<Command> PendingCutShortChange(const std::string& path) {
   const std::optional<PendingChange> pending = PendingChangeNamed(path);
   if (!pending) {

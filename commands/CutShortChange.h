@@ -2,7 +2,9 @@
 // begins on the file.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Interaction.h"
 #include "Outcome.h"
@@ -18,6 +20,16 @@ namespace kestrune {
 // there for that file. None, silently, when there is no whole record of the file. Throws as a
 // change does (KestruneError), the record kept when the file may be damaged.
 CutShort CompleteCutShortChange(Interaction& interaction, const std::string& path);
+
+// A change cut short that a record in the state folder tells of.
+struct PendingFile {
+  std::string path;  // absolute, as the record names the file
+  Command command;
+};
+
+// Every change cut short that the state folder's records tell of, whatever their files are
+// by now: for `recover`, and for the window when it starts. Writes nothing.
+std::vector<PendingFile> PendingCutShortChanges();
 
 // Whether a change cut short of the file at `path` is waiting, and of which command: for
 // status, which writes nothing.

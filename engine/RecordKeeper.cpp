@@ -23,7 +23,10 @@ RecordedIdentity RecordedIdentityOf(const FileStream& file) {
 }
 
 RecordKeeper::RecordKeeper(const FileStream& file, RecordedCommand command, ChecksumStepDue step)
-    : identity_(RecordedIdentityOf(file)), path_(file.Name()), command_(command), step_(step) {}
+    : identity_(RecordedIdentityOf(file)),
+      path_(DisplayPath(file.Name())),
+      command_(command),
+      step_(step) {}
 
 RecordKeeper::~RecordKeeper() {
   if (!kept_) {
