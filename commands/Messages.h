@@ -58,5 +58,9 @@ inline constexpr std::string_view Interrupted = "an interrupted ";
 inline constexpr std::string_view Pending =
     " is pending; the next protect or unprotect completes it";
 inline constexpr std::string_view NoCrashRecord = "no crash record could be written";
+// The window's question when it starts, the files' lines in between.
+inline constexpr std::string_view PendingQuestionHead =
+    "A change of these files was cut short (crash, power cut or kill):";
+inline constexpr std::string_view PendingQuestionTail = "Complete them now?";
 
 }  // namespace kestrune::cut_short

@@ -10,9 +10,11 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "CutShortChange.h"
 #include "DroppedFiles.h"
 #include "FailureReport.h"
 #include "HelpText.h"
+#include "Messages.h"
 #include "PastedPath.h"
 #include "PathQuery.h"
 #include "ProtectCommand.h"
@@ -299,6 +301,29 @@ void TForm1::RunCommand(Command command) {
   if (outcome.result == Result::PassNotDigits) {
     Edit2->clear();
   }
+  if (outcome.no_crash_record) {
+    ShowMessage(std::string(cut_short::NoCrashRecord));
+  }
+}
+
+void TForm1::CompletePendingChanges() {
+  RunGuarded([this] {
+    const std::vector<PendingFile> pending = PendingCutShortChanges();
+    if (pending.empty()) {
+      return;
+    }
+    std::string question(cut_short::PendingQuestionHead);
+    for (const PendingFile& file : pending) {
+      question += "\n" + file.path;
+    }
+    question += "\n" + std::string(cut_short::PendingQuestionTail);
+    if (AskQuestion(question) != Answer::Yes) {
+      return;
+    }
+    for (const PendingFile& file : pending) {
+      CompleteCutShortChange(*this, file.path);
+    }
+  });
 }
 
 // In one call, keeping the box's own text: a checksum file may hold many lines, and

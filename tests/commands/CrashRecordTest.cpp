@@ -13,6 +13,7 @@
 
 #include "ChangeRecord.h"
 #include "ChildProcess.h"
+#include "CutShortChanges.h"
 #include "FileImages.h"
 #include "FileStream.h"
 #include "RecordKeeper.h"
@@ -28,30 +29,8 @@ namespace fs = std::filesystem;
 constexpr int kSkipped = 77;
 constexpr ProtectKey kKey = 4711;
 
-// Stops a change right after its record is on disk and before its first write: the state
-// that a crash at that moment leaves.
-struct CrashAfterRecord {};
-
-class RecordThenCrash final : public ChangeRecorder {
- public:
-  explicit RecordThenCrash(RecordKeeper& keeper) : keeper_(keeper) {}
-  void BeforeFirstWrite(std::int64_t old_size, std::int64_t new_size,
-                        const std::vector<Region>& regions) override {
-    keeper_.BeforeFirstWrite(old_size, new_size, regions);
-    keeper_.Keep();
-    throw CrashAfterRecord{};
-  }
-
- private:
-  RecordKeeper& keeper_;
-};
-
-// A protect of `path` cut short right after its record was written.
 void LeaveProtectCutShort(const std::string& path) {
-  FileStream file = FileStream::OpenExclusive(path);
-  RecordKeeper keeper(file, RecordedCommand::Protect, ChecksumStepDue::Nothing);
-  RecordThenCrash crash(keeper);
-  EXPECT_THROW(PlanProtect(file, kKey).Commit(&crash), CrashAfterRecord);
+  testing::LeaveProtectCutShort(path, kKey);
 }
 
 // The record files below `folder`, whole or not.
