@@ -82,6 +82,9 @@ int RunRecover(const Arguments& arguments, Interrupts& interrupts) {
       status = kNotAllDone;
     }
   }
+  if (!arguments.list) {
+    RemoveTornRecordsInStateFolder();
+  }
   return status;
 }
 

@@ -95,6 +95,10 @@ std::vector<PendingFile> PendingCutShortChanges() {
   return files;
 }
 
+void RemoveTornRecordsInStateFolder() {
+  RemoveTornRecords();
+}
+
 std::optional<Command> PendingCutShortChange(const std::string& path) {
   const std::optional<PendingChange> pending = PendingChangeNamed(path);
   if (!pending) {

@@ -31,6 +31,10 @@ struct PendingFile {
 // by now: for `recover`, and for the window when it starts. Writes nothing.
 std::vector<PendingFile> PendingCutShortChanges();
 
+// Removes the records in the state folder that are cut short themselves, and the folder when
+// it is left empty: `recover` and the window's start leave nothing behind either.
+void RemoveTornRecordsInStateFolder();
+
 // Whether a change cut short of the file at `path` is waiting, and of which command: for
 // status, which writes nothing.
 std::optional<Command> PendingCutShortChange(const std::string& path);

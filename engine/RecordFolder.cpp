@@ -25,29 +25,34 @@ std::string BesideRecordName(const std::string& path) {
   return JoinPath(FolderOf(path), "." + LastNameOf(path) + std::string(kBesideSuffix));
 }
 
-// Writes and syncs a new file, then its folder's names; removes what it wrote on failure.
-std::error_code WriteDurably(const std::string& location, const Bytes& bytes) {
+// Writes and syncs a new file, then its folder's names, and keeps it open exclusively;
+// removes what it wrote on failure.
+std::error_code WriteDurably(const std::string& location, const Bytes& bytes,
+                             std::shared_ptr<NativeFile>& held) {
   std::error_code error;
-  NativeFile file = NativeFile::CreateNew(location, error);
+  NativeFile created = NativeFile::CreateNew(location, error);
   if (error) {
     return error;
+  }
+  created.Close();
+  NativeFile file = NativeFile::Open(location, OpenMode::Exclusive, error);
+  if (error) {
+    return error;  // another run took the new name meanwhile: it is that run's
   }
   std::size_t done = 0;
   error = file.WriteAt(0, bytes.data(), bytes.size(), done);
   if (!error) {
     error = file.Sync();
   }
-  const std::error_code closed = file.Close();
-  if (!error) {
-    error = closed;
-  }
   if (!error) {
     error = SyncFolder(FolderOf(location));
   }
   if (error) {
     RemoveFile(location);
+    return error;
   }
-  return error;
+  held = std::make_shared<NativeFile>(std::move(file));
+  return {};
 }
 
 // Another run may remove the state folder it made between this one's making it and writing
@@ -64,7 +69,7 @@ std::optional<StoredRecord> StoreInStateFolder(const ChangeRecord& record, const
     if (MakePrivateFolder(folder, stored.made_folders)) {
       return std::nullopt;
     }
-    const std::error_code error = WriteDurably(location, bytes);
+    const std::error_code error = WriteDurably(location, bytes, stored.held);
     if (!error) {
       return stored;
     }
@@ -84,8 +89,9 @@ std::optional<StoredRecord> StoreRecord(const ChangeRecord& record) {
     return stored;
   }
   const std::string beside = BesideRecordName(record.path);
-  if (!WriteDurably(beside, bytes)) {
-    return StoredRecord{beside, {}};
+  std::shared_ptr<NativeFile> held;
+  if (!WriteDurably(beside, bytes, held)) {
+    return StoredRecord{beside, {}, std::move(held)};
   }
   return std::nullopt;
 }
@@ -94,7 +100,25 @@ void RemoveRecord(const StoredRecord& record) noexcept {
   if (!RemoveFile(record.location)) {
     SyncFolder(FolderOf(record.location));
   }
+  if (record.held) {
+    record.held->Close();
+  }
   RemoveMadeFolders(record.made_folders);
+}
+
+std::shared_ptr<NativeFile> HoldRecord(const std::string& location) {
+  std::error_code error;
+  NativeFile file = NativeFile::Open(location, OpenMode::Exclusive, error);
+  if (error) {
+    return nullptr;
+  }
+  return std::make_shared<NativeFile>(std::move(file));
+}
+
+bool RecordInUse(const std::string& location) noexcept {
+  std::error_code error;
+  NativeFile::Open(location, OpenMode::Exclusive, error);
+  return error == FileError::InUse;
 }
 
 std::vector<std::string> RecordLocationsFor(const std::string& path, std::uint64_t volume,
@@ -142,8 +166,15 @@ void SyncFolderOf(const std::string& path) noexcept {
 std::optional<Bytes> ReadRecordFile(const std::string& location) {
   std::error_code error;
   const NativeFile file = NativeFile::Open(location, OpenMode::Read, error);
+  if (error) {
+    return std::nullopt;
+  }
+  return ReadRecord(file);
+}
+
+std::optional<Bytes> ReadRecord(const NativeFile& file) {
   std::int64_t size = 0;
-  if (error || file.Size(size) || size > kRecordReadLimit) {
+  if (file.Size(size) || size > kRecordReadLimit) {
     return std::nullopt;
   }
   Bytes bytes(static_cast<std::size_t>(size));

@@ -6,6 +6,7 @@
 // it. Folders made for a record are removed with it when they are left empty.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,10 +15,15 @@
 
 namespace kestrune {
 
-// A record on disk, and the folders its writing made.
+class NativeFile;
+
+// A record on disk, and the folders its writing made. The run that wrote it holds it open
+// exclusively until it removes it, so that another run never takes a live change's record
+// for one cut short (RecordInUse).
 struct StoredRecord {
   std::string location;
   std::vector<std::string> made_folders;
+  std::shared_ptr<NativeFile> held = nullptr;
 };
 
 // Writes the record, syncs it and its folder: in the state folder, else beside the file.
@@ -41,11 +47,21 @@ void RemoveStateFolderIfEmpty() noexcept;
 // Every record file in the state folder.
 std::vector<std::string> RecordsInStateFolder();
 
+// Whether a live run holds the record at `location`: its change is under way, not cut short.
+bool RecordInUse(const std::string& location) noexcept;
+
+// The record at `location`, held exclusively as its writer held it; nothing when a live run
+// holds it or it cannot be opened.
+std::shared_ptr<NativeFile> HoldRecord(const std::string& location);
+
 // Whether a file is at `location`, looked up without opening it.
 bool RecordFileExists(const std::string& location) noexcept;
 
 // Has the names in the folder that holds `path` on disk: after a file there was removed.
 void SyncFolderOf(const std::string& path) noexcept;
+
+// The bytes of the open record file: nothing when it cannot be read.
+std::optional<Bytes> ReadRecord(const NativeFile& file);
 
 // The bytes of the record file at `location`: nothing when there is none or it cannot be read.
 std::optional<Bytes> ReadRecordFile(const std::string& location);

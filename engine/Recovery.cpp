@@ -58,9 +58,10 @@ std::optional<PendingChange> FindPendingChange(const FileStream& file) {
       RecordLocationsFor(file.Name(), identity.volume, identity.index);
   for (std::size_t i = 0; i < locations.size(); ++i) {
     const std::string& location = locations[i];
-    const std::optional<Bytes> bytes = ReadRecordFile(location);
+    std::shared_ptr<NativeFile> held = HoldRecord(location);
+    const std::optional<Bytes> bytes = held ? ReadRecord(*held) : std::nullopt;
     if (!bytes) {
-      continue;
+      continue;  // none, or a live run's
     }
     std::optional<ChangeRecord> record = DecodeRecord(*bytes);
     const bool in_state_folder = i + 1 < locations.size();
@@ -69,7 +70,7 @@ std::optional<PendingChange> FindPendingChange(const FileStream& file) {
       continue;
     }
     if (SameFile(record->identity, identity)) {
-      return PendingChange{{location, {}}, std::move(*record)};
+      return PendingChange{{location, {}, std::move(held)}, std::move(*record)};
     }
   }
   return std::nullopt;
@@ -92,7 +93,8 @@ std::optional<PendingChange> PendingChangeNamed(const std::string& path) {
   }
   for (const std::string& location : RecordLocationsFor(path, id.volume, id.index)) {
     std::optional<ChangeRecord> record = RecordAt(location);
-    if (record && record->identity.volume == id.volume && record->identity.index == id.index) {
+    if (record && record->identity.volume == id.volume && record->identity.index == id.index &&
+        !RecordInUse(location)) {
       return PendingChange{{location, {}}, std::move(*record)};
     }
   }
@@ -102,11 +104,21 @@ std::optional<PendingChange> PendingChangeNamed(const std::string& path) {
 std::vector<PendingChange> PendingChangesInStateFolder() {
   std::vector<PendingChange> pending;
   for (const std::string& location : RecordsInStateFolder()) {
-    if (std::optional<ChangeRecord> record = RecordAt(location)) {
+    std::optional<ChangeRecord> record = RecordAt(location);
+    if (record && !RecordInUse(location)) {
       pending.push_back({{location, {}}, std::move(*record)});
     }
   }
   return pending;
+}
+
+void RemoveTornRecords() {
+  for (const std::string& location : RecordsInStateFolder()) {
+    if (!RecordAt(location) && !RecordInUse(location)) {
+      RemoveRecord({location, {}});
+    }
+  }
+  RemoveStateFolderIfEmpty();
 }
 
 bool MayComplete(Stream& file, const ChangeRecord& record) {

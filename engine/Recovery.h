@@ -50,6 +50,10 @@ bool MayComplete(Stream& file, const ChangeRecord& record);
 // read-back and put-back on failure), and throws as it does.
 void CompleteChange(Stream& file, const ChangeRecord& record);
 
+// Removes the state folder's records that are cut short themselves (their changes never
+// began) and that no live run holds, then the folder when it is left empty.
+void RemoveTornRecords();
+
 // Removes the checksum file's temporaries beside `path` that a change cut short left.
 void RemoveChecksumTemporaries(const std::string& path);
 

@@ -308,6 +308,7 @@ void TForm1::RunCommand(Command command) {
 
 void TForm1::CompletePendingChanges() {
   RunGuarded([this] {
+    RemoveTornRecordsInStateFolder();
     const std::vector<PendingFile> pending = PendingCutShortChanges();
     if (pending.empty()) {
       return;

@@ -147,6 +147,45 @@ TEST_P(KillDuringChange, TheNextRunCompletesTheChangeAndSaysSo) {
   EXPECT_GT(completed, 0);
 }
 
+// `recover --list` lists a change cut short without writing; `recover` completes it, both
+// naming the file by its full path, wherever it is run from.
+TEST_F(KillDuringChange, RecoverListsThenCompletesWhatAKillCutShort) {
+  const ByteVector plain = PatternBytes(4096, 4);
+  int completed = 0;
+  for (int n = 1; n < 200; ++n) {
+    SCOPED_TRACE("killed after call " + std::to_string(n));
+    fs::remove_all(root_ + "/state");
+    fs::create_directory(root_ + "/state");
+    WriteFile(data_, plain);
+    const ProcessResult run = Cli({"protect", "--pass-fd", "0"}, n);
+    if (run.signal != SIGKILL) {
+      break;
+    }
+    const bool recorded = WholeRecordThere();
+    const ByteVector after_kill = ReadFile(data_);
+    ProcessOptions options;
+    options.environment = {"XDG_STATE_HOME=" + root_ + "/state"};
+    options.working_directory = "/";
+    const ProcessResult listed = RunProcess(kCli, {"recover", "--list"}, options);
+    EXPECT_EQ(listed.exit_code, 0);
+    EXPECT_EQ(listed.out, recorded ? data_ + ": " + PendingText(Command::Protect) + "\n" : "");
+    EXPECT_EQ(ReadFile(data_), after_kill) << "--list wrote";
+
+    const ProcessResult recovered = RunProcess(kCli, {"recover"}, options);
+    EXPECT_EQ(recovered.exit_code, 0) << recovered.err;
+    EXPECT_EQ(recovered.out, recorded ? data_ +
+                                            ": a protect cut short (crash, power cut or kill) "
+                                            "has been completed\n"
+                                      : "");
+    if (recorded) {
+      ++completed;
+      EXPECT_EQ(ReadFile(data_), ProtectedForm(plain, kKey));
+    }
+    EXPECT_FALSE(fs::exists(root_ + "/state/kestrune"));
+  }
+  EXPECT_GT(completed, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, KillDuringChange,
     ::testing::Values(
