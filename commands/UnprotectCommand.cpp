@@ -112,8 +112,11 @@ Outcome Unprotect(const UnprotectRequest& request, Interaction& interaction) {
   if (outcome.result != Result::Done) {
     return EndWith(interaction, Command::Unprotect, outcome);
   }
+  const bool had_checksum_file = IdentityOf(ChecksumFileName(request.path)).has_value();
   outcome.checksum = RemoveChecksumFile(interaction, request.path, changed.file, outcome.checksum);
-  SyncFolderOf(request.path);  // the checksum file's removal is on disk before the record's
+  if (had_checksum_file) {
+    SyncFolderOf(request.path);  // the checksum file's removal is on disk before the record's
+  }
   changed.record->Remove();
   interaction.ReportStatus(std::string(captions::Unprotected));
   return EndWith(interaction, Command::Unprotect, outcome);

@@ -20,8 +20,8 @@ std::string UserStateFolder();
 // folders that this call made, for RemoveMadeFolders; an existing folder is no failure.
 std::error_code MakePrivateFolder(const std::string& path, std::vector<std::string>& made);
 
-// Removes, innermost first, those of `made` that are empty, and has their removal on disk;
-// stops at the first that is not empty or cannot be removed. Reports nothing.
+// Removes, innermost first, those of `made` that are empty; stops at the first that is not
+// empty or cannot be removed. The removal is not synced. Reports nothing.
 void RemoveMadeFolders(const std::vector<std::string>& made) noexcept;
 
 // Has the names in the folder `path` (a file made, renamed or removed there) on disk. A file

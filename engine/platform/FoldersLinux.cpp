@@ -80,12 +80,13 @@ std::error_code MakePrivateFolder(const std::string& path, std::vector<std::stri
   return {};
 }
 
+// The removal need not reach the disk: an empty folder that a crash brings back is removed by
+// the next run (RemoveStateFolderIfEmpty), and one sync fewer keeps a change's cost down.
 void RemoveMadeFolders(const std::vector<std::string>& made) noexcept {
   for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
     if (::rmdir(folder->c_str()) != 0) {
       return;
     }
-    SyncFolder(FolderOf(*folder));
   }
 }
 

@@ -44,6 +44,7 @@ std::string ChecksumLine(const ByteVector& bytes) {
 class KillDuringChange : public ::testing::TestWithParam<KillCase> {
  protected:
   void SetUp() override {
+    ::signal(SIGPIPE, SIG_IGN);  // a killed child's input pipe fails the write, not the test
     root_ = fs::canonical(dir_.root()).string();
     fs::create_directory(root_ + "/files");
     fs::create_directory(root_ + "/state");
@@ -54,7 +55,11 @@ class KillDuringChange : public ::testing::TestWithParam<KillCase> {
     std::vector<std::string> arguments = words;
     arguments.push_back(data_);
     ProcessOptions options;
-    options.input = "4711\n";
+    // Only the commands that read a pass are handed one: a run killed, or one that reads
+    // nothing, may end before its input is written.
+    if (std::find(words.begin(), words.end(), "--pass-fd") != words.end()) {
+      options.input = "4711\n";
+    }
     options.environment = {"XDG_STATE_HOME=" + root_ + "/state", "KESTRUNE_TEST_FOLDER=" + root_};
     if (kill_after > 0) {
       options.environment.push_back("LD_PRELOAD=" KESTRUNE_KILL_AFTER_CALL);

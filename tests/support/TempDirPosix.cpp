@@ -35,12 +35,13 @@ class OwnStateFolder {
         (std::filesystem::temp_directory_path() / "kestrune-state-XXXXXX").string();
     if (::mkdtemp(pattern.data()) != nullptr) {
       root_ = pattern;
+      owner_ = ::getpid();
       ::setenv("XDG_STATE_HOME", pattern.c_str(), 1);
     }
   }
   ~OwnStateFolder() {
     std::error_code ignored;
-    if (!root_.empty()) {
+    if (!root_.empty() && ::getpid() == owner_) {  // not a forked child's exit
       std::filesystem::remove_all(root_, ignored);
     }
   }
@@ -49,6 +50,7 @@ class OwnStateFolder {
 
  private:
   std::filesystem::path root_;
+  pid_t owner_ = 0;
 };
 
 const OwnStateFolder kOwnStateFolder;
