@@ -64,7 +64,6 @@ CutShort CompleteIfRecorded(Interaction& interaction, const std::string& path) {
   }
   CutShort cut_short{CutShortFate::NotCompletable, CommandOf(pending->record)};
   if (!MayComplete(file, pending->record)) {
-    interaction.ShowMessage(CutShortText(cut_short));
     return cut_short;
   }
   CompleteChange(file, pending->record);
@@ -75,7 +74,6 @@ CutShort CompleteIfRecorded(Interaction& interaction, const std::string& path) {
     RemoveChecksumTemporaries(path);
   }
   cut_short.fate = CutShortFate::Completed;
-  interaction.ShowMessage(CutShortText(cut_short));
   return cut_short;
 }
 
@@ -83,7 +81,10 @@ CutShort CompleteIfRecorded(Interaction& interaction, const std::string& path) {
 
 CutShort CompleteCutShortChange(Interaction& interaction, const std::string& path) {
   const CutShort cut_short = CompleteIfRecorded(interaction, path);
-  RemoveStateFolderIfEmpty();
+  RemoveStateFolderIfEmpty();  // before a message that may wait for the user
+  if (cut_short.fate != CutShortFate::None) {
+    interaction.ShowMessage(CutShortText(cut_short));
+  }
   return cut_short;
 }
 

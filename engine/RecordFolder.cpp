@@ -35,6 +35,12 @@ std::error_code WriteDurably(const std::string& location, const Bytes& bytes,
     return error;
   }
   created.Close();
+  // An unprotect's record holds the plain bytes it writes: for the user's eyes only, beside a
+  // file in a shared folder too.
+  if ((error = MakeOwnerOnly(location))) {
+    RemoveFile(location);
+    return error;
+  }
   NativeFile file = NativeFile::Open(location, OpenMode::Exclusive, error);
   if (error) {
     return error;  // another run took the new name meanwhile: it is that run's

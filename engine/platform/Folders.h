@@ -29,6 +29,10 @@ void RemoveMadeFolders(const std::vector<std::string>& made) noexcept;
 // its names as it does: that is no failure (Windows has no such sync: nothing to do).
 std::error_code SyncFolder(const std::string& path) noexcept;
 
+// Makes the file `path` readable and writable by its owner only (mode 0600 on Linux; on
+// Windows the profile's folder already keeps it the user's).
+std::error_code MakeOwnerOnly(const std::string& path) noexcept;
+
 // Removes the file `path`; a file that is not there is no failure.
 std::error_code RemoveFile(const std::string& path) noexcept;
 

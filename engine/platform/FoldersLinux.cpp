@@ -103,6 +103,10 @@ std::error_code SyncFolder(const std::string& path) noexcept {
   return error;
 }
 
+std::error_code MakeOwnerOnly(const std::string& path) noexcept {
+  return ::chmod(path.c_str(), 0600) == 0 ? std::error_code() : LastError();
+}
+
 std::error_code RemoveFile(const std::string& path) noexcept {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
     return LastError();

@@ -58,6 +58,10 @@ std::error_code SyncFolder(const std::string&) noexcept {
   return {};  // NTFS journals its names: a flushed file's name is on disk with it
 }
 
+std::error_code MakeOwnerOnly(const std::string&) noexcept {
+  return {};
+}
+
 std::error_code RemoveFile(const std::string& path) noexcept {
   if (!::DeleteFileW(SystemPath(path).c_str())) {
     const DWORD code = ::GetLastError();

@@ -117,6 +117,10 @@ TEST_F(CrashRecord, TornRecordIsRemovedInSilence) {
   LeaveProtectCutShort(data_);
   const std::vector<std::string> records = RecordsBelow(root_);
   ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(fs::status(records[0]).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(root_ + "/state/kestrune").permissions() & fs::perms::all,
+            fs::perms::owner_all);
   ByteVector torn = ReadFile(records[0]);
   torn.resize(torn.size() / 2);
   WriteFile(records[0], torn);
