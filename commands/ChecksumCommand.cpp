@@ -14,8 +14,8 @@ namespace kestrune {
 namespace {
 
 // The refusals are Unprotect's: a file that is not protected has nothing to record.
-Outcome Refuse(Interaction& interaction, Result result) {
-  return EndWith(interaction, Command::Unprotect, {result});
+Outcome Refuse(Interaction& interaction, Result result, const CutShort& cut_short) {
+  return EndWith(interaction, Command::Unprotect, {result, {}, {}, cut_short});
 }
 
 }  // namespace
@@ -41,9 +41,9 @@ Outcome RecordChecksumOf(const ChecksumRequest& request, Interaction& interactio
       break;
     case FileKind::Released:
     case FileKind::NotProtected:
-      return Refuse(interaction, Result::NotProtected);
+      return Refuse(interaction, Result::NotProtected, cut_short);
     case FileKind::TooSmall:
-      return Refuse(interaction, Result::TooSmall);
+      return Refuse(interaction, Result::TooSmall, cut_short);
     case FileKind::NotRegular:
       return {Result::NotRegularFile};
     case FileKind::Unreadable:

@@ -102,12 +102,13 @@ std::optional<StoredRecord> StoreRecord(const ChangeRecord& record) {
   return std::nullopt;
 }
 
+// Released first: Windows removes no file that is open without sharing its deletion.
 void RemoveRecord(const StoredRecord& record) noexcept {
-  if (!RemoveFile(record.location)) {
-    SyncFolder(FolderOf(record.location));
-  }
   if (record.held) {
     record.held->Close();
+  }
+  if (!RemoveFile(record.location)) {
+    SyncFolder(FolderOf(record.location));
   }
   RemoveMadeFolders(record.made_folders);
 }

@@ -1,4 +1,5 @@
 // Folders.h and NativeFile::Birth over Win32 calls.
+#include <cstdlib>
 #include <filesystem>
 
 #include "BirthTime.h"

@@ -22,6 +22,7 @@
 #include "ChecksumFile.h"
 #include "CutShortChange.h"
 #include "DiskOperations.h"
+#include "Layout.h"
 #include "RecordingWindow.h"
 #include "TempDir.h"
 
@@ -225,11 +226,12 @@ enum class Step { Protect, ProtectWithChecksum, Unprotect, UnprotectWithChecksum
 struct CrashCase {
   Step run;
   std::int64_t size;
+  bool released = false;  // the file ends in "noprote": protect writes its trailer over it
 };
 
 void PrintTo(const CrashCase& c, std::ostream* out) {
   const char* runs[] = {"Protect", "ProtectWithChecksum", "Unprotect", "UnprotectWithChecksum"};
-  *out << runs[static_cast<int>(c.run)] << c.size;
+  *out << runs[static_cast<int>(c.run)] << c.size << (c.released ? "Released" : "");
 }
 
 class CrashSimulator : public ::testing::TestWithParam<CrashCase> {
@@ -267,7 +269,11 @@ class CrashSimulator : public ::testing::TestWithParam<CrashCase> {
 TEST_P(CrashSimulator, EveryCrashStateEndsWholeAndSaid) {
   const CrashCase c = GetParam();
   const bool protects = c.run == Step::Protect || c.run == Step::ProtectWithChecksum;
-  WriteFile(data_, PatternBytes(static_cast<std::size_t>(c.size)));
+  ByteVector plain = PatternBytes(static_cast<std::size_t>(c.size));
+  if (c.released) {
+    plain.insert(plain.end(), ReleasedMarker.begin(), ReleasedMarker.end());
+  }
+  WriteFile(data_, plain);
   if (!protects) {
     ASSERT_EQ(
         RunCommand(c.run == Step::UnprotectWithChecksum ? Step::ProtectWithChecksum : Step::Protect)
@@ -324,17 +330,18 @@ TEST_P(CrashSimulator, EveryCrashStateEndsWholeAndSaid) {
   EXPECT_GT(completed, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CrashSimulator,
-                         ::testing::Values(CrashCase{Step::Protect, 2055},
-                                           CrashCase{Step::ProtectWithChecksum, 2055},
-                                           CrashCase{Step::Unprotect, 2055},
-                                           CrashCase{Step::UnprotectWithChecksum, 2055},
-                                           // the appended trailer crosses a sector: 2558 + 7 > 2560
-                                           CrashCase{Step::ProtectWithChecksum, 2558},
-                                           CrashCase{Step::UnprotectWithChecksum, 2558},
-                                           CrashCase{Step::ProtectWithChecksum, 8192},
-                                           CrashCase{Step::UnprotectWithChecksum, 8192 - 7},
-                                           CrashCase{Step::Protect, 8 << 20}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, CrashSimulator,
+    ::testing::Values(CrashCase{Step::Protect, 2055}, CrashCase{Step::ProtectWithChecksum, 2055},
+                      CrashCase{Step::Unprotect, 2055},
+                      CrashCase{Step::UnprotectWithChecksum, 2055},
+                      // the appended trailer crosses a sector: 2558 + 7 > 2560
+                      CrashCase{Step::ProtectWithChecksum, 2558},
+                      CrashCase{Step::UnprotectWithChecksum, 2558},
+                      CrashCase{Step::ProtectWithChecksum, 8192},
+                      CrashCase{Step::UnprotectWithChecksum, 8192 - 7},
+                      CrashCase{Step::ProtectWithChecksum, 2555, true},  // "noprote" across 2560
+                      CrashCase{Step::Protect, 8 << 20}));
 
 }  // namespace
 }  // namespace kestrune::testing
