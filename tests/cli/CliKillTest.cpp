@@ -191,6 +191,39 @@ TEST_F(KillDuringChange, RecoverListsThenCompletesWhatAKillCutShort) {
   EXPECT_GT(completed, 0);
 }
 
+// A kill right after the record reached the disk, then another program changes the file: the
+// next run writes nothing, keeps the record, says so, and ends with status 3.
+TEST_F(KillDuringChange, AFileChangedSinceCannotBeCompleted) {
+  const ByteVector plain = PatternBytes(3000, 8);
+  for (int n = 1; n < 20; ++n) {
+    fs::remove_all(root_ + "/state");
+    fs::create_directory(root_ + "/state");
+    WriteFile(data_, plain);
+    ASSERT_EQ(Cli({"protect", "--pass-fd", "0"}, n).signal, SIGKILL);
+    if (!WholeRecordThere() || ReadFile(data_) != plain) {
+      continue;
+    }
+    ByteVector changed = plain;
+    changed[2000] ^= 0x5a;  // in the tail block
+    WriteFile(data_, changed);
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"recover"},
+          std::vector<std::string>{"protect", "--pass-fd", "0"}}) {
+      const ProcessResult next = Cli(command, 0);
+      EXPECT_EQ(next.exit_code, 3) << command[0];
+      EXPECT_NE(next.out.find(data_ + ": "), std::string::npos) << next.out;
+      EXPECT_NE(next.out.find("a protect cut short (crash, power cut or kill) cannot be completed: "
+                              "another program has changed the file since; restore it from a copy"),
+                std::string::npos)
+          << next.out;
+      EXPECT_EQ(ReadFile(data_), changed) << command[0] << " wrote";
+      EXPECT_TRUE(WholeRecordThere()) << command[0] << " removed the record";
+    }
+    return;
+  }
+  FAIL() << "no kill left a whole record and an untouched file";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, KillDuringChange,
     ::testing::Values(
