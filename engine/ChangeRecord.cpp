@@ -84,9 +84,10 @@ void PutIdentity(Writer& out, const RecordedIdentity& id) {
 
 bool GetIdentity(Reader& in, RecordedIdentity& id) {
   std::uint64_t known = 0;
-  return in.Get(id.volume, 8) && in.Get(id.index, 8) && in.Get(known, 1) &&
-         (id.birth_known = known == 1, true) && in.GetAs(id.birth_seconds, 8) &&
-         in.GetAs(id.birth_nanoseconds, 4);
+  const bool got = in.Get(id.volume, 8) && in.Get(id.index, 8) && in.Get(known, 1) &&
+                   in.GetAs(id.birth_seconds, 8) && in.GetAs(id.birth_nanoseconds, 4);
+  id.birth_known = known == 1;
+  return got && known <= 1;
 }
 
 bool GetRegion(Reader& in, RecordedRegion& region) {
