@@ -22,7 +22,9 @@ std::string StateRecordName(std::uint64_t volume, std::uint64_t index) {
 }
 
 std::string BesideRecordName(const std::string& path) {
-  return JoinPath(FolderOf(path), "." + LastNameOf(path) + std::string(kBesideSuffix));
+  std::string name(".");  // appended to, not added up: GCC 12 -O3 warns of the latter
+  name.append(LastNameOf(path)).append(kBesideSuffix);
+  return JoinPath(FolderOf(path), name);
 }
 
 // Writes and syncs a new file, then its folder's names, and keeps it open exclusively;
