@@ -96,6 +96,9 @@ class Parser {
       case OptionId::Quiet:
         arguments_.quiet = true;
         break;
+      case OptionId::List:
+        arguments_.list = true;
+        break;
       case OptionId::Help:
         arguments_.help = true;
         break;
@@ -113,7 +116,7 @@ class Parser {
     if (!arguments_.verb) {
       return UsageError{arguments_.files.empty() ? "no command" : "no command before the files"};
     }
-    if (arguments_.files.empty()) {
+    if (arguments_.files.empty() && arguments_.verb != Verb::Recover) {
       return UsageError{"no FILE"};
     }
     return arguments_;

@@ -8,7 +8,7 @@
 
 namespace kestrune::cli {
 
-enum class Verb { Protect, Unprotect, Status, Checksum };
+enum class Verb { Protect, Unprotect, Status, Checksum, Recover };
 
 struct Arguments {
   std::optional<Verb> verb;  // none with --help or --version alone
@@ -17,6 +17,7 @@ struct Arguments {
   bool checksum = false;
   bool yes = false;
   bool quiet = false;
+  bool list = false;
   std::optional<int> pass_fd;
   std::vector<std::string> files;
 };

@@ -28,11 +28,26 @@ std::string SkipReason(Command command, const Outcome& outcome,
       return std::string(texts::ChecksumCancelled);
     case Result::Stopped:
       return std::string(texts::StoppedBeforeChange);
+    case Result::CutShortNotCompletable:
+      return CutShortText(outcome.cut_short).Text();
     default:
       break;
   }
   const auto message = ClosingMessage(command, outcome.result);
   return message ? std::string(*message) : std::string();
+}
+
+// What was found of a change cut short before the command began, ahead of what it did; a
+// change that cannot be completed is the whole line.
+std::string CutShortAhead(const Outcome& outcome) {
+  if (outcome.cut_short.fate != CutShortFate::Completed) {
+    return {};
+  }
+  return CutShortText(outcome.cut_short).Text() + "; ";
+}
+
+FileReport Line(bool done, const std::string& text, const Outcome& outcome) {
+  return {done, text, {}, outcome.result == Result::CutShortNotCompletable};
 }
 
 // What became of the checksum, in brackets after "protected" or "unprotected"; nothing when
@@ -56,29 +71,36 @@ std::string ChecksumRemark(Command command, const Outcome& outcome, const std::s
 FileReport ChecksumReport(const Arguments& arguments, const Outcome& outcome,
                           const TerminalInteraction& interaction, const std::string& shown) {
   if (outcome.result != Result::Done) {
-    return {false,
-            shown + ": " + std::string(texts::Skipped) +
-                SkipReason(Command::Unprotect, outcome, interaction) + "\n",
-            {}};
+    return Line(false,
+                shown + ": " + CutShortAhead(outcome) + std::string(texts::Skipped) +
+                    SkipReason(Command::Unprotect, outcome, interaction) + "\n",
+                outcome);
   }
   if (outcome.checksum != ChecksumResult::Recorded) {
-    return {false,
-            shown + ": " + std::string(texts::Skipped) +
-                ChecksumRemark(Command::Protect, outcome, shown) + "\n",
-            {}};
+    return Line(false,
+                shown + ": " + CutShortAhead(outcome) + std::string(texts::Skipped) +
+                    ChecksumRemark(Command::Protect, outcome, shown) + "\n",
+                outcome);
   }
-  return {
+  const bool quiet = arguments.quiet && outcome.cut_short.fate == CutShortFate::None;
+  return Line(
       true,
-      arguments.quiet ? std::string() : shown + ": " + std::string(texts::ChecksumRecorded) + "\n",
-      {}};
+      quiet ? std::string()
+            : shown + ": " + CutShortAhead(outcome) + std::string(texts::ChecksumRecorded) + "\n",
+      outcome);
 }
 
 std::string DoneText(Command command, const Outcome& outcome, const std::string& shown) {
   std::string text(command == Command::Protect ? texts::Protected : texts::Unprotected);
-  const std::string remark = ChecksumRemark(command, outcome, shown);
+  std::string remark = ChecksumRemark(command, outcome, shown);
   if (outcome.checksum == ChecksumResult::NotRemoved) {
     text += "; " + remark;  // not a remark on the file: a fault of its own, said as one
-  } else if (!remark.empty()) {
+    remark.clear();
+  }
+  if (outcome.no_crash_record) {
+    remark += (remark.empty() ? "" : "; ") + std::string(cut_short::NoCrashRecord);
+  }
+  if (!remark.empty()) {
     text += " (" + remark + ")";
   }
   return text;
@@ -130,15 +152,18 @@ FileReport RunOnFile(const FileRunSettings& settings, const std::string& file) {
                                 ? Protect({file, settings.pass, arguments.checksum}, interaction)
                                 : Unprotect({file, settings.pass}, interaction);
     if (outcome.result != Result::Done) {
-      return {false,
-              shown + ": " + std::string(texts::Skipped) +
-                  SkipReason(command, outcome, interaction) + "\n",
-              {}};
+      return Line(false,
+                  shown + ": " + CutShortAhead(outcome) + std::string(texts::Skipped) +
+                      SkipReason(command, outcome, interaction) + "\n",
+                  outcome);
     }
-    return {
+    const bool quiet =
+        arguments.quiet && outcome.cut_short.fate == CutShortFate::None && !outcome.no_crash_record;
+    return Line(
         true,
-        arguments.quiet ? std::string() : shown + ": " + DoneText(command, outcome, shown) + "\n",
-        {}};
+        quiet ? std::string()
+              : shown + ": " + CutShortAhead(outcome) + DoneText(command, outcome, shown) + "\n",
+        outcome);
   });
 }
 

@@ -20,7 +20,7 @@ std::string UsageLine(Verb verb) {
       line += option.argument.empty() ? "]" : " " + std::string(option.argument) + "]";
     }
   }
-  return line + " FILE...\n";
+  return line + (verb == Verb::Recover ? " [FILE...]\n" : " FILE...\n");
 }
 
 std::string GeneralUsageLine() {
@@ -65,6 +65,8 @@ std::string_view About(Verb verb) {
       return texts::UnprotectAbout;
     case Verb::Status:
       return texts::StatusAbout;
+    case Verb::Recover:
+      return texts::RecoverAbout;
     case Verb::Checksum:
       break;
   }

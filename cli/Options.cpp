@@ -5,11 +5,12 @@
 namespace kestrune::cli {
 namespace {
 
-constexpr std::array<std::pair<Verb, std::string_view>, 4> kCommands = {{
+constexpr std::array<std::pair<Verb, std::string_view>, 5> kCommands = {{
     {Verb::Protect, "protect"},
     {Verb::Unprotect, "unprotect"},
     {Verb::Status, "status"},
     {Verb::Checksum, "checksum"},
+    {Verb::Recover, "recover"},
 }};
 
 }  // namespace
@@ -25,6 +26,8 @@ unsigned CommandBit(std::optional<Verb> verb) {
       return kUnprotect;
     case Verb::Status:
       return kStatus;
+    case Verb::Recover:
+      return kRecover;
     case Verb::Checksum:
       break;
   }

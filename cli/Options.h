@@ -11,7 +11,7 @@
 
 namespace kestrune::cli {
 
-enum class OptionId { Checksum, Yes, PassFd, Quiet, Help, Version };
+enum class OptionId { Checksum, Yes, PassFd, Quiet, List, Help, Version };
 
 // The commands an option fits, as a set of bits.
 inline constexpr unsigned kProtect = 1;
@@ -19,8 +19,9 @@ inline constexpr unsigned kUnprotect = 2;
 inline constexpr unsigned kStatus = 4;
 inline constexpr unsigned kNoCommand = 8;         // before any command: --help, --version
 inline constexpr unsigned kChecksumCommand = 16;  // `checksum`, not the option --checksum
+inline constexpr unsigned kRecover = 32;
 inline constexpr unsigned kEveryCommand =
-    kProtect | kUnprotect | kStatus | kChecksumCommand | kNoCommand;
+    kProtect | kUnprotect | kStatus | kChecksumCommand | kRecover | kNoCommand;
 
 struct Option {
   OptionId id;
@@ -31,7 +32,7 @@ struct Option {
   std::string_view help;        // its line in --help
 };
 
-inline constexpr std::array<Option, 6> kOptions = {{
+inline constexpr std::array<Option, 7> kOptions = {{
     {OptionId::Checksum, "--checksum", "", kProtect, "",
      "record the CRC-32 of each protected file in FILE.crc"},
     {OptionId::Yes, "--yes", "", kUnprotect, "",
@@ -40,6 +41,7 @@ inline constexpr std::array<Option, 6> kOptions = {{
      "read the pass as one line from descriptor N (0: standard input)"},
     {OptionId::Quiet, "--quiet", "-q", kProtect | kUnprotect | kChecksumCommand, "",
      "print no line for a file that was done"},
+    {OptionId::List, "--list", "", kRecover, "", "list the changes cut short, and complete none"},
     {OptionId::Help, "--help", "-h", kEveryCommand, "",
      "show this help (also /?); after a command, that command's"},
     {OptionId::Version, "--version", "", kEveryCommand, "", "show the version"},
@@ -48,8 +50,8 @@ inline constexpr std::array<Option, 6> kOptions = {{
 // The bit of a command (kNoCommand for none).
 unsigned CommandBit(std::optional<Verb> verb);
 // Every command, in the order --help shows them.
-inline constexpr std::array<Verb, 4> kVerbs = {Verb::Protect, Verb::Unprotect, Verb::Status,
-                                               Verb::Checksum};
+inline constexpr std::array<Verb, 5> kVerbs = {Verb::Protect, Verb::Unprotect, Verb::Status,
+                                               Verb::Checksum, Verb::Recover};
 std::string_view CommandName(Verb verb);
 std::optional<Verb> CommandNamed(std::string_view word);
 

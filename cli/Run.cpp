@@ -11,6 +11,7 @@
 #include "Output.h"
 #include "PassNumber.h"
 #include "ReadableDescriptor.h"
+#include "Recover.h"
 #include "Status.h"
 #include "Texts.h"
 
@@ -170,6 +171,10 @@ int RunWords(const std::vector<std::string>& words) {
   const Arguments& arguments = std::get<Arguments>(parsed);
   if (arguments.help || arguments.version) {
     return PrintHelp(arguments);
+  }
+  if (arguments.verb == Verb::Recover) {
+    Interrupts interrupts;
+    return RunRecover(arguments, interrupts);
   }
   if (arguments.verb == Verb::Status) {
     Interrupts interrupts;

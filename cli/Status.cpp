@@ -56,8 +56,10 @@ FileReport StatusOf(const std::string& file, Interrupts& interrupts) {
   TerminalInteraction interaction(nullptr, interrupts, false, StandardErrorIsTerminal());
   interaction.SetFile(shown);
   const StatusOutcome outcome = Status({file}, interaction);
+  const std::string pending = outcome.pending ? ", " + PendingText(*outcome.pending).Text() : "";
   return {outcome.state.kind != FileKind::Unreadable,
-          shown + ": " + KindText(outcome.state) + ChecksumClause(outcome.checksum, shown) + "\n",
+          shown + ": " + KindText(outcome.state) + ChecksumClause(outcome.checksum, shown) +
+              pending + "\n",
           {}};
 }
 

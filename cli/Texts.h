@@ -21,7 +21,8 @@ inline constexpr std::string_view HelpIntro =
     "  protect FILE...     scramble each file and mark it \"protect\"\n"
     "  unprotect FILE...   unscramble each protected file and mark it \"noprote\"\n"
     "  status FILE...      tell what each file is; changes nothing\n"
-    "  checksum FILE...    record the CRC-32 of each protected file in FILE.crc\n";
+    "  checksum FILE...    record the CRC-32 of each protected file in FILE.crc\n"
+    "  recover [FILE...]   complete the changes that a crash, a power cut or a kill cut short\n";
 inline constexpr std::string_view HelpDetails =
     "The pass is 1 to 19 digits, at most 9223372036854775807, and is never taken from the\n"
     "command line. Without --pass-fd it is read twice from the terminal, without echo.\n"
@@ -37,9 +38,13 @@ inline constexpr std::string_view HelpDetails =
     "A file of 2 GiB or more gets no checksum: protect --checksum protects it and says so,\n"
     "checksum skips it, and status cannot compare it with its FILE.crc.\n"
     "\n"
+    "A change cut short by a crash, a power cut or a kill is completed by the next protect,\n"
+    "unprotect, checksum or recover of the file, and its line says so.\n"
+    "\n"
     "Exit status: 0 every file was done; 1 a file was skipped, refused or failed;\n"
     "2 usage error or unusable pass; 3 a file's change failed and could not be wholly\n"
-    "put back: restore it from your copy; 130 interrupted, stopped at a question or\n"
+    "put back, or a change cut short cannot be completed: restore it from your copy;\n"
+    "130 interrupted, stopped at a question or\n"
     "standard output gone (the files being changed are finished).\n";
 
 #ifdef _WIN32
@@ -76,6 +81,13 @@ inline constexpr std::string_view ChecksumAbout =
     "FILE.crc that Kestrune did not write is left alone, and a file of 2 GiB or more gets none.\n"
     "Knowing no pass, it keeps the check of the pass only of a FILE.crc the file still matches\n"
     "and otherwise writes the checksum line alone.\n";
+
+inline constexpr std::string_view RecoverAbout =
+    "Completes every change of a file that a crash, a power cut or a kill cut short, as the\n"
+    "next protect, unprotect or checksum of that file would: each change leaves a record in\n"
+    "$XDG_STATE_HOME/kestrune (~/.local/state/kestrune), or beside a file where that folder\n"
+    "cannot be written, until it is on disk. Without FILE, every record in that folder;\n"
+    "with FILE, those files' records. Needs no pass. --list lists them and completes none.\n";
 
 inline constexpr std::string_view PassPrompt = "Pass: ";
 inline constexpr std::string_view PassAgainPrompt = "Pass again: ";
@@ -123,5 +135,8 @@ inline constexpr std::string_view StatusChecksumMatches = "checksum matches";
 inline constexpr std::string_view StatusChecksumDiffers = "checksum differs";
 inline constexpr std::string_view ChecksumDiffered = "checksum differed";
 inline constexpr std::string_view StatusChecksumNotComputed = "checksum cannot be computed";
+inline constexpr std::string_view NothingCutShort = "no change cut short";
+inline constexpr std::string_view NoLongerThere =
+    "the file is no longer at this path; its change cut short was left as it is";
 
 }  // namespace kestrune::cli::texts

@@ -1,14 +1,25 @@
 #include "HeldChange.h"
 
+#include "Errors.h"
 #include "FileStream.h"
 
 namespace kestrune {
 
-HeldChange ChangeHeldFile(const std::string& path, const std::function<Result(Stream&)>& change) {
+HeldChange ChangeHeldFile(const std::string& path, const RecordPlan& plan,
+                          const std::function<Result(Stream&, ChangeRecorder&)>& change) {
   FileStream file = FileStream::OpenExclusive(path);
-  const Result result = change(file);
+  auto record = std::make_unique<RecordKeeper>(file, plan.command, plan.checksum_step);
+  Result result = Result::Done;
+  try {
+    result = change(file, *record);
+  } catch (const KestruneError& error) {
+    if (error.fate() == FileFate::MayBeDamaged) {
+      record->Keep();
+    }
+    throw;
+  }
   file.Close();
-  return {result, file.Id()};
+  return {result, file.Id(), std::move(record)};
 }
 
 bool BeginChange(Interaction& interaction, std::string_view status) {

@@ -69,3 +69,33 @@ inline constexpr const char* CouldNotBeRemoved =
     KESTRUNE_TEXT("Kestrune", "%1 could not be removed: %2");
 
 }  // namespace kestrune::notes
+
+// What is told of a change cut short by a crash, a power cut or a kill: the window shows each
+// as a message, kestrune-cli in the file's line; "protect" or "unprotect" goes in between.
+namespace kestrune::cut_short {
+
+inline constexpr const char* ProtectCompleted =
+    KESTRUNE_TEXT("Kestrune", "a protect cut short (crash, power cut or kill) has been completed");
+inline constexpr const char* UnprotectCompleted = KESTRUNE_TEXT(
+    "Kestrune", "an unprotect cut short (crash, power cut or kill) has been completed");
+inline constexpr const char* ProtectCannotBeCompleted =
+    KESTRUNE_TEXT("Kestrune",
+                  "a protect cut short (crash, power cut or kill) cannot be completed: another "
+                  "program has changed the file since; restore it from a copy");
+inline constexpr const char* UnprotectCannotBeCompleted =
+    KESTRUNE_TEXT("Kestrune",
+                  "an unprotect cut short (crash, power cut or kill) cannot be completed: another "
+                  "program has changed the file since; restore it from a copy");
+inline constexpr const char* ProtectPending = KESTRUNE_TEXT(
+    "Kestrune", "an interrupted protect is pending; the next protect or unprotect completes it");
+inline constexpr const char* UnprotectPending = KESTRUNE_TEXT(
+    "Kestrune", "an interrupted unprotect is pending; the next protect or unprotect completes it");
+inline constexpr std::string_view NoCrashRecord =
+    KESTRUNE_TEXT("Kestrune", "no crash record could be written");
+// The window's question when it starts, the files' lines in between.
+inline constexpr std::string_view PendingQuestionHead =
+    KESTRUNE_TEXT("Kestrune", "A change of these files was cut short (crash, power cut or kill):");
+inline constexpr std::string_view PendingQuestionTail =
+    KESTRUNE_TEXT("Kestrune", "Complete them now?");
+
+}  // namespace kestrune::cut_short

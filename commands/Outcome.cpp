@@ -29,9 +29,34 @@ std::optional<std::string_view> ClosingMessage(Command command, Result result) {
     case Result::Declined:
     case Result::Cancelled:
     case Result::Stopped:
+    case Result::CutShortNotCompletable:
       break;
   }
   return std::nullopt;
+}
+
+namespace {
+
+const char* CutShortSource(const CutShort& cut_short) {
+  const bool protect = cut_short.command == Command::Protect;
+  if (cut_short.fate == CutShortFate::Completed) {
+    return protect ? cut_short::ProtectCompleted : cut_short::UnprotectCompleted;
+  }
+  return protect ? cut_short::ProtectCannotBeCompleted : cut_short::UnprotectCannotBeCompleted;
+}
+
+}  // namespace
+
+Wording CutShortText(const CutShort& cut_short) {
+  if (cut_short.fate == CutShortFate::None) {
+    return Wording("");
+  }
+  return Wording(CutShortSource(cut_short));
+}
+
+Wording PendingText(Command command) {
+  return Wording(command == Command::Protect ? cut_short::ProtectPending
+                                             : cut_short::UnprotectPending);
 }
 
 Wording ChecksumNote(Command command, ChecksumResult checksum, const std::string& shown,

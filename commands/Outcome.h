@@ -12,22 +12,46 @@
 namespace kestrune {
 
 enum class Result {
-  Done,              // protected, or unprotected
-  NoSuchFile,        // the path names nothing, a dangling link included
-  NotRegularFile,    // the path names a folder, a FIFO, a socket or a device
-  Unreachable,       // the path cannot be looked up: Outcome::error tells why
-  EmptyPass,         // nothing was typed
-  PassNotDigits,     // a character other than 0 to 9
-  PassOutOfRange,    // above 9223372036854775807
-  TooSmall,          // under 2055 bytes
-  AlreadyProtected,  // Protect: the file already ends in "protect"
-  NotProtected,      // Unprotect: the file does not end in "protect"
-  ChecksumDeclined,  // Unprotect: No to the checksum question
-  Declined,          // Unprotect: No to the confirmation
-  WrongPass,         // Unprotect: the pass is not the one the checksum file's check records
-  Cancelled,         // Unprotect: the comparison with the checksum file was cancelled
-  Stopped,           // the interaction stopped the command before the first write
+  Done,                    // protected, or unprotected
+  NoSuchFile,              // the path names nothing, a dangling link included
+  NotRegularFile,          // the path names a folder, a FIFO, a socket or a device
+  Unreachable,             // the path cannot be looked up: Outcome::error tells why
+  EmptyPass,               // nothing was typed
+  PassNotDigits,           // a character other than 0 to 9
+  PassOutOfRange,          // above 9223372036854775807
+  TooSmall,                // under 2055 bytes
+  AlreadyProtected,        // Protect: the file already ends in "protect"
+  NotProtected,            // Unprotect: the file does not end in "protect"
+  ChecksumDeclined,        // Unprotect: No to the checksum question
+  Declined,                // Unprotect: No to the confirmation
+  WrongPass,               // Unprotect: the pass is not the one the checksum file's check records
+  Cancelled,               // Unprotect: the comparison with the checksum file was cancelled
+  Stopped,                 // the interaction stopped the command before the first write
+  CutShortNotCompletable,  // a change cut short earlier cannot be completed: nothing written
 };
+
+enum class Command { Protect, Unprotect };
+
+// What the command found of a change of its file cut short by a crash, a power cut or a kill,
+// before it began.
+enum class CutShortFate {
+  None,            // no such change
+  Completed,       // it was completed, its checksum file's step included
+  NotCompletable,  // another program changed the file since: nothing was written
+};
+
+struct CutShort {
+  CutShortFate fate = CutShortFate::None;
+  Command command = Command::Protect;  // the command whose change was cut short
+
+  bool operator==(const CutShort&) const = default;
+};
+
+// The words for a change cut short (cut_short:: in Messages.h); their text is empty for None.
+Wording CutShortText(const CutShort& cut_short);
+
+// "an interrupted protect is pending; the next protect or unprotect completes it"
+Wording PendingText(Command command);
 
 enum class ChecksumResult {
   None,              // no checksum was asked for, or no checksum file was there
@@ -48,12 +72,12 @@ struct Outcome {
   Result result;
   ChecksumResult checksum = ChecksumResult::None;
   std::error_code error = {};           // why, when Unreachable
+  CutShort cut_short = {};              // a change cut short found first
+  bool no_crash_record = false;         // the change was made with no record to outlive a crash
   std::error_code checksum_error = {};  // why, when NotRemoved
 
   bool operator==(const Outcome&) const = default;
 };
-
-enum class Command { Protect, Unprotect };
 
 // The message (Messages.h) that the window shows when a command ends so; nothing for the ends
 // that the window passes over in silence.

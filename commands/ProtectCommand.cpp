@@ -2,6 +2,7 @@
 
 #include "ChecksumStep.h"
 #include "CommandEnd.h"
+#include "CutShortChange.h"
 #include "FileIdentity.h"
 #include "HeldChange.h"
 #include "InputChecks.h"
@@ -12,11 +13,15 @@
 namespace kestrune {
 namespace {
 
-HeldChange ProtectAtPath(Interaction& interaction, const std::string& path, ProtectKey key,
+HeldChange ProtectAtPath(Interaction& interaction, const ProtectRequest& request, ProtectKey key,
                          std::uint32_t& pass_check) {
-  return ChangeHeldFile(path, [&](Stream& file) {
+  const RecordPlan plan{RecordedCommand::Protect, request.record_checksum
+                                                      ? ChecksumStepDue::Write
+                                                      : ChecksumStepDue::Nothing};
+  return ChangeHeldFile(request.path, plan, [&](Stream& file, ChangeRecorder& recorder) {
     return ProtectOpenFile(
-        file, key, [&] { return BeginChange(interaction, captions::Protecting); }, &pass_check);
+        file, key, [&] { return BeginChange(interaction, captions::Protecting); }, &pass_check,
+        &recorder);
   });
 }
 
@@ -27,16 +32,24 @@ Outcome Protect(const ProtectRequest& request, Interaction& interaction) {
   if (!input.pass_number) {
     return EndWith(interaction, Command::Protect, {input.result, {}, input.error});
   }
+  Outcome outcome{Result::Done};
+  outcome.cut_short = CompleteCutShortChange(interaction, request.path);
+  if (outcome.cut_short.fate == CutShortFate::NotCompletable) {
+    outcome.result = Result::CutShortNotCompletable;
+    return EndWith(interaction, Command::Protect, outcome);
+  }
   std::uint32_t pass_check = 0;
   const HeldChange changed =
-      ProtectAtPath(interaction, request.path, ProtectKeyOf(*input.pass_number), pass_check);
-  Outcome outcome{changed.result};
+      ProtectAtPath(interaction, request, ProtectKeyOf(*input.pass_number), pass_check);
+  outcome.result = changed.result;
+  outcome.no_crash_record = changed.record->StoredNone();
   if (outcome.result != Result::Done) {
     return EndWith(interaction, Command::Protect, outcome);
   }
   if (request.record_checksum) {
     outcome.checksum = RecordChecksum(interaction, request.path, changed.file, pass_check);
   }
+  changed.record->Remove();
   interaction.ReportStatus(std::string(captions::Protected));
   return EndWith(interaction, Command::Protect, outcome);
 }

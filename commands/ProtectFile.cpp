@@ -6,7 +6,7 @@
 namespace kestrune {
 
 Result ProtectOpenFile(Stream& file, ProtectKey key, const std::function<bool()>& may_begin,
-                       std::uint32_t* pass_check) {
+                       std::uint32_t* pass_check, ChangeRecorder* recorder) {
   if (file.Size() < MinFileSize) {
     return Result::TooSmall;
   }
@@ -17,7 +17,7 @@ Result ProtectOpenFile(Stream& file, ProtectKey key, const std::function<bool()>
     return Result::Stopped;
   }
   const std::uint32_t check = PassCheckOfPlainFile(file);
-  ProtectStream(file, key);
+  PlanProtect(file, key).Commit(recorder);
   if (pass_check != nullptr) {
     *pass_check = check;
   }

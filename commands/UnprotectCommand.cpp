@@ -4,6 +4,7 @@
 #include "ChecksumFile.h"
 #include "ChecksumRecord.h"
 #include "CommandEnd.h"
+#include "CutShortChange.h"
 #include "Errors.h"
 #include "FileIdentity.h"
 #include "HeldChange.h"
@@ -11,6 +12,7 @@
 #include "Messages.h"
 #include "PassNumber.h"
 #include "PathLookup.h"
+#include "RecordFolder.h"
 #include "UnprotectFile.h"
 
 namespace kestrune {
@@ -99,10 +101,11 @@ Outcome RemoveChecksumFile(Interaction& interaction, const std::string& path,
 
 HeldChange UnprotectAtPath(Interaction& interaction, const std::string& path, ProtectKey key,
                            std::optional<std::uint32_t> pass_check) {
-  return ChangeHeldFile(path, [&](Stream& file) {
+  const RecordPlan plan{RecordedCommand::Unprotect, ChecksumStepDue::Remove};
+  return ChangeHeldFile(path, plan, [&](Stream& file, ChangeRecorder& recorder) {
     return UnprotectOpenFile(
         file, key, [&] { return Confirmed(interaction, messages::ConfirmUnprotect); },
-        [&] { return BeginChange(interaction, captions::Unprotecting); }, pass_check);
+        [&] { return BeginChange(interaction, captions::Unprotecting); }, pass_check, &recorder);
   });
 }
 
@@ -113,18 +116,27 @@ Outcome Unprotect(const UnprotectRequest& request, Interaction& interaction) {
   if (!input.pass_number) {
     return EndWith(interaction, Command::Unprotect, {input.result, {}, input.error});
   }
+  const CutShort cut_short = CompleteCutShortChange(interaction, request.path);
+  if (cut_short.fate == CutShortFate::NotCompletable) {
+    return EndWith(interaction, Command::Unprotect,
+                   {Result::CutShortNotCompletable, {}, {}, cut_short});
+  }
   std::optional<std::uint32_t> pass_check;
   Outcome outcome = CheckAgainstChecksumFile(interaction, request.path, pass_check);
+  outcome.cut_short = cut_short;
   if (outcome.result != Result::Done) {
     return EndWith(interaction, Command::Unprotect, outcome);
   }
   const HeldChange changed =
       UnprotectAtPath(interaction, request.path, ProtectKeyOf(*input.pass_number), pass_check);
   outcome.result = changed.result;
+  outcome.no_crash_record = changed.record->StoredNone();
   if (outcome.result != Result::Done) {
     return EndWith(interaction, Command::Unprotect, outcome);
   }
+  // The checksum file's removal is synced with its folder before the record is removed.
   outcome = RemoveChecksumFile(interaction, request.path, changed.file, outcome);
+  changed.record->Remove();
   interaction.ReportStatus(std::string(captions::Unprotected));
   return EndWith(interaction, Command::Unprotect, outcome);
 }

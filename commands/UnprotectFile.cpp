@@ -7,7 +7,7 @@ namespace kestrune {
 
 Result UnprotectOpenFile(Stream& file, ProtectKey key, const std::function<bool()>& confirm,
                          const std::function<bool()>& may_begin,
-                         std::optional<std::uint32_t> pass_check) {
+                         std::optional<std::uint32_t> pass_check, ChangeRecorder* recorder) {
   if (file.Size() < MinFileSize) {
     return Result::TooSmall;
   }
@@ -26,7 +26,7 @@ Result UnprotectOpenFile(Stream& file, ProtectKey key, const std::function<bool(
   }
   StreamChange change = PlanUnprotect(file, key);
   change.Stage(file.Size() - MarkerSize, std::move(trailer), ToBytes(ReleasedMarker));
-  change.Commit();
+  change.Commit(recorder);
   return Result::Done;
 }
 

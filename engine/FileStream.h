@@ -43,6 +43,9 @@ class FileStream final : public Stream {
 
   // Which file was opened, whatever its name is now.
   const FileIdentity& Id() const noexcept { return id_; }
+  // The system's file, for the engine's own calls beyond the Stream's (the platform's header
+  // is private to the engine).
+  const NativeFile& Native() const noexcept { return *file_; }
 
   // Releases the file. Errors are not reported: whatever mattered was made durable by Sync.
   void Close() noexcept;

@@ -114,11 +114,24 @@ void StreamChange::CheckAfterWriting(const Written& written) {
   }
 }
 
-void StreamChange::Commit() {
+void StreamChange::Record(ChangeRecorder& recorder) const {
+  std::int64_t new_size = original_size_;
+  std::vector<ChangeRecorder::Region> regions;
+  for (const Patch& patch : patches_) {
+    new_size = std::max(new_size, patch.offset + static_cast<std::int64_t>(patch.after.size()));
+    regions.push_back({patch.offset, patch.before, patch.after});
+  }
+  recorder.BeforeFirstWrite(original_size_, new_size, regions);
+}
+
+void StreamChange::Commit(ChangeRecorder* recorder) {
   RequireUnchanged();
   const ChangeInProgress holding_signals;
   if (!stream_.StillAtItsName()) {
     throw FileMovedError(stream_.Name(), FileFate::NothingWritten);
+  }
+  if (recorder != nullptr) {
+    Record(*recorder);
   }
   Written written;
   try {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Bytes.h"
+#include "ChangeRecorder.h"
 #include "Errors.h"
 #include "Stream.h"
 
@@ -25,6 +26,13 @@ namespace kestrune {
 // changed. What it put back is synced and read back. The error thrown then
 // carries the system's reason and the file's fate: NothingWritten, PutBack, or MayBeDamaged
 // when anything could not be put back or is not known to be on disk.
+//
+// Given a recorder, Commit calls it once, after the checks before writing and before the first
+// write (the signals already held), with every staged range: the record that outlives a crash
+// is on disk before any byte of the file changes. What the recorder throws, Commit throws with
+// nothing written. Whoever made the record removes it once the change is wholly done (the
+// checksum file's step included), or failed as NothingWritten or PutBack; after MayBeDamaged
+// it stays, for the next run to complete the change.
 class StreamChange {
  public:
   explicit StreamChange(Stream& stream);
@@ -32,7 +40,7 @@ class StreamChange {
   // `before` holds the bytes now at `offset` that `after` will cover within the current
   // size; `after` may reach past the end, growing the stream.
   void Stage(std::int64_t offset, Bytes before, Bytes after);
-  void Commit();
+  void Commit(ChangeRecorder* recorder = nullptr);
 
  private:
   struct Patch {
@@ -52,6 +60,7 @@ class StreamChange {
   };
 
   bool Grows(const Patch& patch) const;
+  void Record(ChangeRecorder& recorder) const;
   std::vector<const Patch*> WriteOrder() const;
   void RequireUnchanged();
   void RequireUnchangedBytes();

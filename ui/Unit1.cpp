@@ -17,10 +17,12 @@
 
 #include "AccessibleRoles.h"
 #include "CaptionNotice.h"
+#include "CutShortChange.h"
 #include "DesktopLanguage.h"
 #include "DroppedFiles.h"
 #include "FailureReport.h"
 #include "HelpText.h"
+#include "Messages.h"
 #include "PastedPath.h"
 #include "PathQuery.h"
 #include "ProtectCommand.h"
@@ -379,6 +381,30 @@ void TForm1::RunCommand(Command command) {
   if (outcome.result == Result::PassNotDigits) {
     Edit2->clear();
   }
+  if (outcome.no_crash_record) {
+    ShowMessage(std::string(cut_short::NoCrashRecord));
+  }
+}
+
+void TForm1::CompletePendingChanges() {
+  RunGuarded([this] {
+    RemoveTornRecordsInStateFolder();
+    const std::vector<PendingFile> pending = PendingCutShortChanges();
+    if (pending.empty()) {
+      return;
+    }
+    QString question = TranslatedText(std::string(cut_short::PendingQuestionHead));
+    for (const PendingFile& file : pending) {
+      question += QLatin1Char('\n') + QString::fromStdString(file.path);
+    }
+    question += QLatin1Char('\n') + TranslatedText(std::string(cut_short::PendingQuestionTail));
+    if (dialogs_.AskQuestion(this, question) != Answer::Yes) {
+      return;
+    }
+    for (const PendingFile& file : pending) {
+      CompleteCutShortChange(*this, file.path);
+    }
+  });
 }
 
 // In one call, keeping the box's own text: a checksum file may hold many lines, and

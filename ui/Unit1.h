@@ -60,6 +60,10 @@ class TForm1 final : public QWidget, public Interaction {
   // Full names of files or folders handed to the window, by a drop or on the command line:
   // the path box gets the last, the caption the count.
   void OpenFiles(const QStringList& names);
+  // At the start: when records tell of changes cut short by a crash, a power cut or a kill,
+  // asks whether to complete them, names each file, and on Yes completes each as the next
+  // protect or unprotect of it would, with what each says.
+  void CompletePendingChanges();
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QStringList>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -146,5 +147,7 @@ int main(int argc, char** argv) {
     Form1.OpenFiles(command_line.files);
   }
   Form1.show();
+  // Once the window is up: a change that a crash cut short is asked about over it.
+  QTimer::singleShot(0, &Form1, [&Form1] { Form1.CompletePendingChanges(); });
   return QApplication::exec();
 }

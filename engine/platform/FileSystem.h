@@ -13,6 +13,8 @@
 
 namespace kestrune {
 
+struct FileBirth;  // BirthTime.h
+
 // Sets the process up for changing files, once, first thing in main and before any other
 // thread starts (threads inherit what it sets; the program that starts the process calls it,
 // never a library). On Linux:
@@ -99,6 +101,8 @@ class NativeFile {
   std::error_code Size(std::int64_t& size) const noexcept;
   // Which file this is, whatever name it now has, if any.
   std::error_code Id(FileId& id) const noexcept;
+  // When the file was made, where the file system keeps it (BirthTime.h).
+  std::error_code Birth(FileBirth& birth) const noexcept;
   // MayRewriteInPlace, asked of the file that is open rather than of a name, which another
   // program could point elsewhere between the look and the open.
   std::error_code MayRewrite() const noexcept;

@@ -243,8 +243,13 @@ TEST(ChecksumFileThatCannotBeRemoved, IsSaidInTheLine) {
     } else {  // a folder that is not the user's to change
       ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
       ASSERT_EQ(::chown(crc.c_str(), kNobody, kNobody), 0);
-      options.in_child = [] {
-        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+      // A state folder of nobody's own, where the change's crash record goes.
+      const std::string state = dir.Path("state");
+      ASSERT_EQ(::mkdir(state.c_str(), 0700), 0);
+      ASSERT_EQ(::chown(state.c_str(), kNobody, kNobody), 0);
+      options.in_child = [state] {
+        if (::setenv("XDG_STATE_HOME", state.c_str(), 1) != 0 || ::setgid(kNobody) != 0 ||
+            ::setuid(kNobody) != 0) {
           std::_Exit(99);
         }
       };

@@ -97,8 +97,9 @@ TEST(Documents, TheCompletionOffersTheOptionsOfTheTable) {
     const char* command;
     unsigned fits;
   };
-  for (const Case& c : {Case{"protect", kProtect}, Case{"unprotect", kUnprotect},
-                        Case{"status", kStatus}, Case{"checksum", kChecksumCommand}}) {
+  for (const Case& c :
+       {Case{"protect", kProtect}, Case{"unprotect", kUnprotect}, Case{"status", kStatus},
+        Case{"checksum", kChecksumCommand}, Case{"recover", kRecover}}) {
     std::set<std::string> expected = TableNames(c.fits);
     expected.insert("--");
     EXPECT_EQ(Completions({"kestrune-cli", c.command, "-"}), expected) << c.command;

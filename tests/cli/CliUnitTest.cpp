@@ -135,6 +135,13 @@ const ParseCase kParseCases[] = {
      "--pass-fd needs a descriptor number",
      {}},
     {"ArgumentToAFlag", {"protect", "--checksum=yes", "a"}, "--checksum takes no argument", {}},
+    {"RecoverWithoutFiles", {"recover"}, nullptr, With(Verb::Recover, {})},
+    {"RecoverListFiles",
+     {"recover", "--list", "a"},
+     nullptr,
+     With(Verb::Recover, {"a"}, [](Arguments& a) { a.list = true; })},
+    {"ListWithStatus", {"status", "--list", "a"}, "--list does not go with status", {}},
+    {"PassFdWithRecover", {"recover", "--pass-fd", "0"}, "--pass-fd does not go with recover", {}},
 };
 
 class ParseArgumentsTable : public ::testing::TestWithParam<ParseCase> {};

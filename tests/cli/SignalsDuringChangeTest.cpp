@@ -83,7 +83,10 @@ TEST_P(SignalDuringChange, IsHeldUntilTheChangesAreWhole) {
     const bool changed = now == ProtectedForm(data, kKey);
     EXPECT_TRUE(changed || now == data) << arguments[i] << " is torn";
     protected_files += changed ? 1 : 0;
-    protected_lines += changed ? arguments[i] + ": protected\n" : "";
+    // A file whose change had not begun when the signal came may say so, or have no line.
+    const std::string stopped = arguments[i] + ": skipped: interrupted before it was changed\n";
+    const bool said_stopped = !changed && result.out.find(stopped) != std::string::npos;
+    protected_lines += changed ? arguments[i] + ": protected\n" : said_stopped ? stopped : "";
   }
   EXPECT_GE(protected_files, 1);
   if (c.ends_the_run_with_130) {

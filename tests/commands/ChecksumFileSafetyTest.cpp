@@ -134,8 +134,8 @@ TEST_P(PlantedChecksumFile, ReceivesNoChecksum) {
               const Texts said = {
                   "checksum not recorded: " + path + ".crc was not written by Kestrune",
                   kProtectDone};
-              if (run.report != "" || run.messages != said ||
-                  run.outcome != Outcome{Result::Done, ChecksumResult::NotKestrunes}) {
+              if (run.report != "" || run.messages != said || run.outcome.result != Result::Done ||
+                  run.outcome.checksum != ChecksumResult::NotKestrunes) {
                 std::fprintf(stderr, "report: %s; %zu messages\n", run.report.c_str(),
                              run.messages.size());
                 return false;
@@ -217,7 +217,12 @@ TEST(ChecksumFileThatCannotBeRemoved, IsSaidInAMessage) {
               const Texts said = {path + ".crc could not be removed: Permission denied",
                                   "decrypt done,don't forgot when don't want to use the file.use "
                                   "me protect it"};
-              return outcome == Outcome{Result::Done, ChecksumResult::NotRemoved, {}, denied} &&
+              const Outcome expected{.result = Result::Done,
+                                     .checksum = ChecksumResult::NotRemoved,
+                                     .checksum_error = denied};
+              return outcome.result == expected.result &&
+                     outcome.checksum == expected.checksum &&
+                     outcome.checksum_error == expected.checksum_error &&
                      window.messages == said;
             }),
             0);

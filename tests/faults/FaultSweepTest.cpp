@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -175,7 +176,12 @@ class FaultSweep : public ::testing::TestWithParam<Scenario> {
     }
     return files;
   }
+  // A record that a failed change kept goes too: each run meets its fault afresh, rather than
+  // completing the change the run before left.
   void Restore(const Files& files) {
+    if (const char* state = std::getenv("XDG_STATE_HOME")) {
+      std::filesystem::remove_all(std::filesystem::path(state) / "kestrune");
+    }
     WriteFile(path_, files.file);
     std::filesystem::remove(path_ + ".crc");
     if (files.checksum_file) {

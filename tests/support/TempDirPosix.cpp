@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "TempDir.h"
@@ -22,6 +23,39 @@ TempDir::~TempDir() {
                                std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(root_, ignored);
 }
+
+namespace {
+
+// The records of changes that a test program (and the programs it starts) keeps, in a state
+// folder of its own that goes with it, never in the user's.
+class OwnStateFolder {
+ public:
+  OwnStateFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kestrune-state-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) {
+      root_ = pattern;
+      owner_ = ::getpid();
+      ::setenv("XDG_STATE_HOME", pattern.c_str(), 1);
+    }
+  }
+  ~OwnStateFolder() {
+    std::error_code ignored;
+    if (!root_.empty() && ::getpid() == owner_) {  // not a forked child's exit
+      std::filesystem::remove_all(root_, ignored);
+    }
+  }
+  OwnStateFolder(const OwnStateFolder&) = delete;
+  OwnStateFolder& operator=(const OwnStateFolder&) = delete;
+
+ private:
+  std::filesystem::path root_;
+  pid_t owner_ = 0;
+};
+
+const OwnStateFolder kOwnStateFolder;
+
+}  // namespace
 
 void MakeSparseFile(const std::string& path, std::int64_t size, const ByteVector& head) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);

@@ -1,0 +1,111 @@
+#include "CutShortChange.h"
+
+#include <optional>
+
+#include "ChecksumFile.h"
+#include "ChecksumRecord.h"
+#include "ChecksumStep.h"
+#include "FileIdentity.h"
+#include "FileStream.h"
+#include "PathLookup.h"
+#include "RecordFolder.h"
+#include "Recovery.h"
+
+namespace kestrune {
+namespace {
+
+Command CommandOf(const ChangeRecord& record) {
+  return record.command == RecordedCommand::Protect ? Command::Protect : Command::Unprotect;
+}
+
+// The checksum file of an unprotected file goes, when it is Kestrune's and still the file's.
+void RemoveKestrunesChecksumFile(const std::string& path, const FileIdentity& file) {
+  if (ReadChecksumRecord(path).kind == RecordKind::Kestrunes && StillNames(path, file)) {
+    RemoveIfPossible(ChecksumFileName(path));
+    SyncFolderOf(path);
+  }
+}
+
+void RedoChecksumStep(Interaction& interaction, const ChangeRecord& record, const std::string& path,
+                      const FileIdentity& file) {
+  switch (record.checksum_step) {
+    case ChecksumStepDue::Write:
+      RecordChecksum(interaction, path, file);
+      break;
+    case ChecksumStepDue::Remove:
+      RemoveKestrunesChecksumFile(path, file);
+      break;
+    case ChecksumStepDue::Nothing:
+      break;
+  }
+}
+
+// The record goes once its change is done, whatever its checksum file's step then tells: that
+// step is reported as the command reports it.
+class RemovedAtEnd {
+ public:
+  explicit RemovedAtEnd(const StoredRecord& record) : record_(record) {}
+  ~RemovedAtEnd() { RemoveRecord(record_); }
+  RemovedAtEnd(const RemovedAtEnd&) = delete;
+  RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+
+ private:
+  const StoredRecord& record_;
+};
+
+CutShort CompleteIfRecorded(Interaction& interaction, const std::string& path) {
+  if (!AnyRecordFor(path)) {
+    return {};
+  }
+  FileStream file = FileStream::OpenExclusive(path);
+  const std::optional<PendingChange> pending = FindPendingChange(file);
+  if (!pending) {
+    return {};
+  }
+  CutShort cut_short{CutShortFate::NotCompletable, CommandOf(pending->record)};
+  if (!MayComplete(file, pending->record)) {
+    return cut_short;
+  }
+  CompleteChange(file, pending->record);
+  file.Close();
+  {
+    const RemovedAtEnd removed(pending->stored);
+    RedoChecksumStep(interaction, pending->record, path, file.Id());
+    RemoveChecksumTemporaries(path);
+  }
+  cut_short.fate = CutShortFate::Completed;
+  return cut_short;
+}
+
+}  // namespace
+
+CutShort CompleteCutShortChange(Interaction& interaction, const std::string& path) {
+  const CutShort cut_short = CompleteIfRecorded(interaction, path);
+  RemoveStateFolderIfEmpty();  // before a message that may wait for the user
+  if (cut_short.fate != CutShortFate::None) {
+    interaction.ShowNote(CutShortText(cut_short));
+  }
+  return cut_short;
+}
+
+std::vector<PendingFile> PendingCutShortChanges() {
+  std::vector<PendingFile> files;
+  for (const PendingChange& pending : PendingChangesInStateFolder()) {
+    files.push_back({pending.record.path, CommandOf(pending.record)});
+  }
+  return files;
+}
+
+void RemoveTornRecordsInStateFolder() {
+  RemoveTornRecords();
+}
+
+std::optional<Command> PendingCutShortChange(const std::string& path) {
+  const std::optional<PendingChange> pending = PendingChangeNamed(path);
+  if (!pending) {
+    return std::nullopt;
+  }
+  return CommandOf(pending->record);
+}
+
+}  // namespace kestrune

@@ -1,0 +1,69 @@
+// Where the records of changes live, and their writing, reading and removal.
+//
+// A file's record lives in the user's state folder (Folders.h's UserStateFolder, made mode
+// 0700 when missing), named after the file's volume and index so that the next run finds it
+// by the file; where that folder cannot take it, beside the file as a hidden file named after
+// it. Folders made for a record are removed with it when they are left empty.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ChangeRecord.h"
+
+namespace kestrune {
+
+class NativeFile;
+
+// A record on disk, and the folders its writing made. The run that wrote it holds it open
+// exclusively until it removes it, so that another run never takes a live change's record
+// for one cut short (RecordInUse).
+struct StoredRecord {
+  std::string location;
+  std::vector<std::string> made_folders;
+  std::shared_ptr<NativeFile> held = nullptr;
+};
+
+// Writes the record, syncs it and its folder: in the state folder, else beside the file.
+// Nothing when neither place takes it; what a failed attempt wrote is removed. Never throws
+// but for std::bad_alloc.
+std::optional<StoredRecord> StoreRecord(const ChangeRecord& record);
+
+// Removes the record and has its removal on disk, then the folders made for it that are
+// empty. Reports nothing.
+void RemoveRecord(const StoredRecord& record) noexcept;
+
+// Where a record of the file at `path` with this volume and index would be, in the order the
+// next run looks: the state folder's, then the one beside the file. Empty names are left out.
+std::vector<std::string> RecordLocationsFor(const std::string& path, std::uint64_t volume,
+                                            std::uint64_t index);
+
+// Removes the state folder when it holds nothing: a run cut short between making it and
+// writing its record, or between removing its record and the folder, leaves it empty.
+void RemoveStateFolderIfEmpty() noexcept;
+
+// Every record file in the state folder.
+std::vector<std::string> RecordsInStateFolder();
+
+// Whether a live run holds the record at `location`: its change is under way, not cut short.
+bool RecordInUse(const std::string& location) noexcept;
+
+// The record at `location`, held exclusively as its writer held it; nothing when a live run
+// holds it or it cannot be opened.
+std::shared_ptr<NativeFile> HoldRecord(const std::string& location);
+
+// Whether a file is at `location`, looked up without opening it.
+bool RecordFileExists(const std::string& location) noexcept;
+
+// Has the names in the folder that holds `path` on disk: after a file there was removed.
+void SyncFolderOf(const std::string& path) noexcept;
+
+// The bytes of the open record file: nothing when it cannot be read.
+std::optional<Bytes> ReadRecord(const NativeFile& file);
+
+// The bytes of the record file at `location`: nothing when there is none or it cannot be read.
+std::optional<Bytes> ReadRecordFile(const std::string& location);
+
+}  // namespace kestrune

@@ -1,0 +1,54 @@
+#include "RecordKeeper.h"
+
+#include "BirthTime.h"
+#include "FileStream.h"
+#include "FileSystem.h"
+
+namespace kestrune {
+
+RecordedIdentity RecordedIdentityOf(const FileStream& file) {
+  RecordedIdentity identity;
+  FileId id;
+  if (!file.Native().Id(id)) {
+    identity.volume = id.volume;
+    identity.index = id.index;
+  }
+  FileBirth birth;
+  if (!file.Native().Birth(birth) && birth.known) {
+    identity.birth_known = true;
+    identity.birth_seconds = birth.seconds;
+    identity.birth_nanoseconds = birth.nanoseconds;
+  }
+  return identity;
+}
+
+RecordKeeper::RecordKeeper(const FileStream& file, RecordedCommand command, ChecksumStepDue step)
+    : identity_(RecordedIdentityOf(file)),
+      path_(DisplayPath(file.Name())),
+      command_(command),
+      step_(step) {}
+
+RecordKeeper::~RecordKeeper() {
+  if (!kept_) {
+    Remove();
+  }
+}
+
+void RecordKeeper::BeforeFirstWrite(std::int64_t old_size, std::int64_t new_size,
+                                    const std::vector<Region>& regions) {
+  asked_ = true;
+  ChangeRecord record{identity_, path_, old_size, new_size, command_, step_, {}};
+  for (const Region& region : regions) {
+    record.regions.push_back(RegionOf(region.offset, region.before, region.after));
+  }
+  stored_ = StoreRecord(record);
+}
+
+void RecordKeeper::Remove() noexcept {
+  if (stored_) {
+    RemoveRecord(*stored_);
+    stored_.reset();
+  }
+}
+
+}  // namespace kestrune

@@ -1,0 +1,53 @@
+// The record of one change of a held file, from its writing before the first write of the
+// change to its removal once the change is wholly done.
+//
+// Calling sequence: make one per change and hand it to StreamChange::Commit, which has it
+// store the record (RecordFolder.h) before its first write. Once the change and the checksum
+// file's step are done, or the change failed as NothingWritten or PutBack, call Remove; after
+// a failure that MayBeDamaged the file, call Keep, so that the next run completes the change.
+// Guarantee: the destructor removes a record neither kept nor removed, so that no orderly end
+// leaves one behind; only a crash, a power cut or a kill does. Errors: storing never fails the
+// change; where no place took the record, StoredNone() says so and the change goes ahead.
+#pragma once
+
+#include <optional>
+
+#include "ChangeRecord.h"
+#include "ChangeRecorder.h"
+#include "RecordFolder.h"
+
+namespace kestrune {
+
+class FileStream;
+
+class RecordKeeper final : public ChangeRecorder {
+ public:
+  // `file` is the held file the change is made to: its identity and name are taken now.
+  RecordKeeper(const FileStream& file, RecordedCommand command, ChecksumStepDue step);
+  ~RecordKeeper() override;
+  RecordKeeper(const RecordKeeper&) = delete;
+  RecordKeeper& operator=(const RecordKeeper&) = delete;
+
+  void BeforeFirstWrite(std::int64_t old_size, std::int64_t new_size,
+                        const std::vector<Region>& regions) override;
+
+  // Whether a change was about to be written and no place took its record.
+  bool StoredNone() const noexcept { return asked_ && !stored_; }
+
+  void Remove() noexcept;
+  void Keep() noexcept { kept_ = true; }
+
+ private:
+  RecordedIdentity identity_;
+  std::string path_;
+  RecordedCommand command_;
+  ChecksumStepDue step_;
+  bool asked_ = false;
+  bool kept_ = false;
+  std::optional<StoredRecord> stored_;
+};
+
+// The identity a record holds of the open file: its volume, index and birth time.
+RecordedIdentity RecordedIdentityOf(const FileStream& file);
+
+}  // namespace kestrune

@@ -1,0 +1,18 @@
+// When a file was made: with the device and inode, it tells a file from a later one that was
+// given the same inode number after the first was removed.
+#pragma once
+
+#include <cstdint>
+
+namespace kestrune {
+
+// NativeFile::Birth gives it: statx's birth time on Linux, the creation time on Windows.
+struct FileBirth {
+  bool known = false;  // false where the file system does not keep it
+  std::int64_t seconds = 0;
+  std::uint32_t nanoseconds = 0;
+
+  bool operator==(const FileBirth&) const = default;
+};
+
+}  // namespace kestrune
