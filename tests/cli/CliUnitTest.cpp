@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -465,21 +467,28 @@ TEST(PassDescriptor, OnlyADescriptorOpenForReadingCanGiveThePass) {
 // and the lines come in the order given.
 TEST(Batch, AFileWhoseRunThrowsEndsThatFileAlone) {
   const std::vector<std::string> files = {"a", "b", "c", "d", "e", "f"};
-  std::atomic<bool> b_begun{false};
-  std::atomic<bool> c_thrown{false};
+  // A mutex and a condition rather than atomic waits, whose fallback on systems without
+  // futexes (mingw-w64's libstdc++) can miss a wake-up.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool b_begun = false;
+  bool c_thrown = false;
   std::atomic<int> finished{0};
   const FileRunner run_file = [&](const std::string& file) -> FileReport {
+    std::unique_lock lock(mutex);
     if (file == "b") {
       b_begun = true;
-      b_begun.notify_all();
-      c_thrown.wait(false);  // between the change's first write and its second
+      changed.notify_all();
+      changed.wait(lock,
+                   [&] { return c_thrown; });  // between the change's first write and its second
     }
     if (file == "c") {
-      b_begun.wait(false);
+      changed.wait(lock, [&] { return b_begun; });
       c_thrown = true;
-      c_thrown.notify_all();
+      changed.notify_all();
       throw 42;
     }
+    lock.unlock();
     ++finished;
     return {true, file + ": protected\n", {}};
   };

@@ -46,9 +46,13 @@ TEST(Wording, ErrorsKeepTheirEnglishInWhatAndWording) {
   const StreamWriteError error(std::make_error_code(std::errc::no_space_on_device),
                                FileFate::PutBack);
   EXPECT_EQ(std::string(error.what()), error.wording().Text());
+  // The system's reason stays in the system's words: "No space left on device" on Linux,
+  // "Disk full" or the like on Windows.
+  const std::string english = error.what();
+  const std::string head = "Stream write error: ";
+  const std::string reason = english.substr(head.size(), english.find(". What") - head.size());
   EXPECT_EQ(ErrorReportText(error, Translated),
-            "Schreibfehler: No space left on device. Alles Geschriebene wurde rückgängig "
-            "gemacht.");
+            "Schreibfehler: " + reason + ". Alles Geschriebene wurde rückgängig gemacht.");
 }
 
 }  // namespace
