@@ -179,12 +179,75 @@
         <source>The file belongs to another user</source>
         <translation>Die Datei gehört einem anderen Benutzer</translation>
     </message>
+    <message>
+        <source>the pass is not the one this file was protected with; nothing was written</source>
+        <translation>Das ist nicht der Code, mit dem diese Datei geschützt wurde; es wurde nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>checksum not recorded: %1 is not a regular file</source>
+        <translation>Prüfsumme nicht gespeichert: %1 ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>checksum not recorded: %1 was made or changed by another program meanwhile</source>
+        <translation>Prüfsumme nicht gespeichert: %1 wurde inzwischen von einem anderen Programm angelegt oder geändert</translation>
+    </message>
+    <message>
+        <source>%1 left alone: another program changed it meanwhile</source>
+        <translation>%1 unverändert gelassen: ein anderes Programm hat sie inzwischen geändert</translation>
+    </message>
+    <message>
+        <source>%1 could not be removed: %2</source>
+        <translation>%1 konnte nicht entfernt werden: %2</translation>
+    </message>
+    <message>
+        <source>a protect cut short (crash, power cut or kill) has been completed</source>
+        <translation>ein abgebrochenes Schützen (Absturz, Stromausfall oder Abbruch) wurde abgeschlossen</translation>
+    </message>
+    <message>
+        <source>an unprotect cut short (crash, power cut or kill) has been completed</source>
+        <translation>ein abgebrochenes Freigeben (Absturz, Stromausfall oder Abbruch) wurde abgeschlossen</translation>
+    </message>
+    <message>
+        <source>a protect cut short (crash, power cut or kill) cannot be completed: another program has changed the file since; restore it from a copy</source>
+        <translation>ein abgebrochenes Schützen (Absturz, Stromausfall oder Abbruch) kann nicht abgeschlossen werden: ein anderes Programm hat die Datei seither geändert; stellen Sie sie aus einer Kopie wieder her</translation>
+    </message>
+    <message>
+        <source>an unprotect cut short (crash, power cut or kill) cannot be completed: another program has changed the file since; restore it from a copy</source>
+        <translation>ein abgebrochenes Freigeben (Absturz, Stromausfall oder Abbruch) kann nicht abgeschlossen werden: ein anderes Programm hat die Datei seither geändert; stellen Sie sie aus einer Kopie wieder her</translation>
+    </message>
+    <message>
+        <source>an interrupted protect is pending; the next protect or unprotect completes it</source>
+        <translation>ein unterbrochenes Schützen steht aus; das nächste Schützen oder Freigeben schließt es ab</translation>
+    </message>
+    <message>
+        <source>an interrupted unprotect is pending; the next protect or unprotect completes it</source>
+        <translation>ein unterbrochenes Freigeben steht aus; das nächste Schützen oder Freigeben schließt es ab</translation>
+    </message>
+    <message>
+        <source>no crash record could be written</source>
+        <translation>es konnte kein Absturzprotokoll geschrieben werden</translation>
+    </message>
+    <message>
+        <source>A change of these files was cut short (crash, power cut or kill):</source>
+        <translation>Eine Änderung dieser Dateien wurde abgebrochen (Absturz, Stromausfall oder Abbruch):</translation>
+    </message>
+    <message>
+        <source>Complete them now?</source>
+        <translation>Jetzt abschließen?</translation>
+    </message>
 </context>
 <context>
     <name>kestrune::ChecksumProgressDialog</name>
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>kestrune::ErrorReport</name>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
     </message>
 </context>
 <context>
@@ -285,6 +348,10 @@ Besuchen Sie %2, vielen Dank!</translation>
     <message>
         <source>Please select file to protect or unprotect</source>
         <translation>Wählen Sie die Datei zum Schützen oder Freigeben</translation>
+    </message>
+    <message>
+        <source>Checksum</source>
+        <translation>Prüfsumme</translation>
     </message>
 </context>
 <context>

@@ -179,12 +179,75 @@
         <source>The file belongs to another user</source>
         <translation>Le fichier appartient à un autre utilisateur</translation>
     </message>
+    <message>
+        <source>the pass is not the one this file was protected with; nothing was written</source>
+        <translation>ce n’est pas le code avec lequel ce fichier a été protégé ; rien n’a été écrit</translation>
+    </message>
+    <message>
+        <source>checksum not recorded: %1 is not a regular file</source>
+        <translation>somme de contrôle non enregistrée : %1 n’est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>checksum not recorded: %1 was made or changed by another program meanwhile</source>
+        <translation>somme de contrôle non enregistrée : %1 a été créé ou modifié entre-temps par un autre programme</translation>
+    </message>
+    <message>
+        <source>%1 left alone: another program changed it meanwhile</source>
+        <translation>%1 laissé tel quel : un autre programme l’a modifié entre-temps</translation>
+    </message>
+    <message>
+        <source>%1 could not be removed: %2</source>
+        <translation>%1 n’a pas pu être supprimé : %2</translation>
+    </message>
+    <message>
+        <source>a protect cut short (crash, power cut or kill) has been completed</source>
+        <translation>une protection interrompue (plantage, coupure de courant ou arrêt forcé) a été achevée</translation>
+    </message>
+    <message>
+        <source>an unprotect cut short (crash, power cut or kill) has been completed</source>
+        <translation>une libération interrompue (plantage, coupure de courant ou arrêt forcé) a été achevée</translation>
+    </message>
+    <message>
+        <source>a protect cut short (crash, power cut or kill) cannot be completed: another program has changed the file since; restore it from a copy</source>
+        <translation>une protection interrompue (plantage, coupure de courant ou arrêt forcé) ne peut pas être achevée : un autre programme a modifié le fichier depuis ; restaurez-le à partir d’une copie</translation>
+    </message>
+    <message>
+        <source>an unprotect cut short (crash, power cut or kill) cannot be completed: another program has changed the file since; restore it from a copy</source>
+        <translation>une libération interrompue (plantage, coupure de courant ou arrêt forcé) ne peut pas être achevée : un autre programme a modifié le fichier depuis ; restaurez-le à partir d’une copie</translation>
+    </message>
+    <message>
+        <source>an interrupted protect is pending; the next protect or unprotect completes it</source>
+        <translation>une protection interrompue est en attente ; la prochaine protection ou libération l’achèvera</translation>
+    </message>
+    <message>
+        <source>an interrupted unprotect is pending; the next protect or unprotect completes it</source>
+        <translation>une libération interrompue est en attente ; la prochaine protection ou libération l’achèvera</translation>
+    </message>
+    <message>
+        <source>no crash record could be written</source>
+        <translation>aucun journal de reprise n’a pu être écrit</translation>
+    </message>
+    <message>
+        <source>A change of these files was cut short (crash, power cut or kill):</source>
+        <translation>Une modification de ces fichiers a été interrompue (plantage, coupure de courant ou arrêt forcé) :</translation>
+    </message>
+    <message>
+        <source>Complete them now?</source>
+        <translation>Les achever maintenant ?</translation>
+    </message>
 </context>
 <context>
     <name>kestrune::ChecksumProgressDialog</name>
     <message>
         <source>Cancel</source>
         <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>kestrune::ErrorReport</name>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
     </message>
 </context>
 <context>
@@ -285,6 +348,10 @@ Visitez %2, merci&#xa0;!</translation>
     <message>
         <source>Please select file to protect or unprotect</source>
         <translation>Choisissez le fichier à protéger ou à libérer</translation>
+    </message>
+    <message>
+        <source>Checksum</source>
+        <translation>Somme de contrôle</translation>
     </message>
 </context>
 <context>
