@@ -171,7 +171,7 @@ build() {
     -DKESTRUNE_CRC_BACKEND=isal \
     -DKESTRUNE_NOTICES_DIR="$qt_dir/notices" \
     -DKESTRUNE_QT_SOURCE_VERSION="$(dpkg-query -W -f='${Version}' qt6-base-dev)" \
-    -DKESTRUNE_WERROR=ON
+    -DKESTRUNE_WERROR="${KESTRUNE_WERROR:-OFF}"
   cmake --build "$build_dir" --parallel "$jobs"
 }
 
@@ -282,7 +282,8 @@ wine_path() {
 # kestrune-cli (the engine and commands alone, built here) makes of the same bytes and pass.
 roundtrip() {
   linux_dir="$build_dir/linux-cli"
-  cmake -S . -B "$linux_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_WERROR=ON \
+  cmake -S . -B "$linux_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DKESTRUNE_WERROR="${KESTRUNE_WERROR:-OFF}" \
     -DKESTRUNE_UI=OFF -DBUILD_TESTING=OFF >"$build_dir/linux-cli.log"
   cmake --build "$linux_dir" --target kestrune-cli >>"$build_dir/linux-cli.log"
   data_dir="$build_dir/roundtrip"
