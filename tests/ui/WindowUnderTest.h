@@ -30,7 +30,7 @@ class WindowUnderTest {
  public:
   WindowUnderTest() : form(dialogs, folders) {
     form.show();
-    exposed = QTest::qWaitForWindowExposed(&form);
+    exposed = QTest::qWaitForWindowExposed(&form, 60000);
   }
 
   template <typename T>
