@@ -5,7 +5,9 @@
 #   3. builds GoogleTest for Windows (build-qt-mingw/googletest), then kestrune.exe and the
 #      tests into build-windows/;
 #   4. packs build-windows/kestrune-VERSION-win64.zip (kestrune.exe, kestrune-cli.exe and every
-#      DLL they need) and the installer build-windows/kestrune-VERSION-win64.exe (CPack, NSIS);
+#      DLL they need; the same bytes from every build of one commit) and the installer
+#      build-windows/kestrune-VERSION-win64.exe (CPack, NSIS), and lists their SHA-256 in
+#      build-windows/SHA256SUMS;
 #   5. runs the window tests under wine, starts the zipped program under wine on Xvfb,
 #      protects and unprotects a file through its window and compares the bytes with what the
 #      Linux build's kestrune-cli writes (built into build-windows/linux-cli), and installs,
@@ -175,11 +177,38 @@ build() {
   cmake --build "$build_dir" --parallel "$jobs"
 }
 
+# The commit's time, for what the packages stamp (the builder's SOURCE_DATE_EPOCH wins).
+source_date_epoch() {
+  if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+    echo "$SOURCE_DATE_EPOCH"
+  else
+    git -C "$root" log -1 --no-show-signature --format=%ct HEAD 2>/dev/null || date +%s
+  fi
+}
+
+# The zip packed again so that two builds of one commit give the same bytes: its files in
+# sorted order, each with the commit's time (in UTC) and no owner, user or extra attributes
+# (zip -X), whoever and whenever it was built.
+repack_zip() {
+  unpacked="$build_dir/repack"
+  rm -rf "$unpacked"
+  mkdir -p "$unpacked"
+  unzip -q "$build_dir/$1.zip" -d "$unpacked"
+  stamp="$(TZ=UTC0 date -d "@$(source_date_epoch)" +%Y%m%d%H%M.%S)"
+  find "$unpacked" -exec env TZ=UTC0 touch -h -t "$stamp" {} +
+  rm -f "$build_dir/$1.zip"
+  (cd "$unpacked" && find "$1" -print | LC_ALL=C sort |
+    TZ=UTC0 zip -q -X -D -9 "$build_dir/$1.zip" -@)
+  rm -rf "$unpacked"
+}
+
 # The zip and the installer; what goes in them, the DLLs included, is in
-# packaging/windows/CMakeLists.txt.
+# packaging/windows/CMakeLists.txt. SHA256SUMS beside them lists both.
 package() {
-  (cd "$build_dir" && cpack -G "ZIP;NSIS")
+  (cd "$build_dir" && SOURCE_DATE_EPOCH="$(source_date_epoch)" cpack -G "ZIP;NSIS")
   name="$(package_name)"
+  repack_zip "$name"
+  (cd "$build_dir" && sha256sum "$name.zip" "$name.exe" >SHA256SUMS)
   for dll in Qt6Core Qt6Gui Qt6Widgets platforms/qwindows libstdc++-6 libgcc_s_seh-1 \
     libwinpthread-1; do
     if ! unzip -l "$build_dir/$name.zip" | grep -q " $name/$dll.dll\$"; then
@@ -196,6 +225,7 @@ package() {
   check_resources "$name"
   check_licences "$name"
   unzip -l "$build_dir/$name.zip"
+  cat "$build_dir/SHA256SUMS"
 }
 
 # The manifest, the version information and the icon, read back from both programs in the zip.

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Two builds of one commit give the same .deb, byte for byte: the commit is cloned twice, into
 # folders of different paths, each clone is built (the programs and the package's files, no
-# tests) and packed with cpack, the second with the clock a day and a half ahead (faketime)
-# and another umask, and the two packages are compared with cmp. SOURCE_DATE_EPOCH is not
+# tests) and packed with cpack, the second with the clock a day and a half ahead (faketime),
+# another time zone and another umask for the build, and the two packages are compared with
+# cmp. SOURCE_DATE_EPOCH is not
 # set: the build takes the commit's time itself. Where they differ, diffoscope (when
 # installed) shows how.
 #   reproducible_deb.sh SOURCE_DIR
@@ -34,7 +35,10 @@ build() {
     >"$1.log" 2>&1 || { cat "$1.log" >&2; fail "configuring $1"; }
   cmake --build "$1/build" --parallel "$jobs" >>"$1.log" 2>&1 ||
     { tail -n 40 "$1.log" >&2; fail "building $1"; }
-  (cd "$1/build" && cpack -G DEB) >>"$1.log" 2>&1 || { tail -n 40 "$1.log" >&2; fail "packing $1"; }
+  # The archive's own members (debian-binary, control.tar.gz, data.tar.gz) take their modes
+  # from the umask that cpack runs with: Debian's usual one, as the README's command has it.
+  (cd "$1/build" && umask 022 && cpack -G DEB) >>"$1.log" 2>&1 ||
+    { tail -n 40 "$1.log" >&2; fail "packing $1"; }
 }
 
 build "$scratch/one/kestrune"
