@@ -73,27 +73,34 @@ deps() {
 # runs its moc, rcc and uic), and installs them into build-qt-mingw/qt6. Skipped once done.
 qt() {
   stamp="$qt_prefix/kestrune-qt-version"
-  host_version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
+  # The settings' name is part of the stamp: a Qt built without them is built again.
+  host_version="$(dpkg-query -W -f='${Version}' qt6-base-dev) reproducible"
   if [ "$(cat "$stamp" 2>/dev/null)" = "$host_version" ]; then
     return 0
   fi
   log="$qt_dir/qt-build.log"
   mkdir -p "$qt_dir/source"
-  echo "Building Qt $host_version for Windows ($jobs jobs), output in $log"
+  echo "Building Qt ${host_version% *} for Windows ($jobs jobs), output in $log"
   started="$(date +%s)"
   source_dir="$(find "$qt_dir/source" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)"
   if [ -z "$source_dir" ]; then
-    (cd "$qt_dir/source" && apt-get source -q "qt6-base=$host_version") >"$log" 2>&1
+    (cd "$qt_dir/source" && apt-get source -q "qt6-base=${host_version% *}") >"$log" 2>&1
     source_dir="$(find "$qt_dir/source" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)"
   fi
   # The +dfsg source has no src/3rdparty/wintab, so no tablet events. The build machine's
-  # Qt provides the tools; its libexec is Debian's /usr/lib/qt6/libexec.
+  # Qt provides the tools; its libexec is Debian's /usr/lib/qt6/libexec. The DLLs carry
+  # neither the build folder's path nor a link time, as the programs do not, so that the zip
+  # is the same from every build.
+  reproducible="-ffile-prefix-map=$qt_dir/="
   rm -rf "$qt_dir/build"
   if ! {
     cmake -S "$source_dir" -B "$qt_dir/build" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
       -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
+      -DCMAKE_C_FLAGS="$reproducible" -DCMAKE_CXX_FLAGS="$reproducible" \
+      -DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp \
+      -DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp \
       -DQT_HOST_PATH=/usr \
       -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
       -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
