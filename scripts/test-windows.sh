@@ -60,10 +60,15 @@ else
   as_wine_user=""
 fi
 emulator="$build_dir/run-under-wine"
+# It runs the program in the current folder or, where Wine's user may not enter that folder
+# (this checkout, in a private folder), in Wine's home: Wine would say that it cannot.
 {
   echo '#!/bin/sh'
-  echo '# Runs a program with the environment of the build'"'"'s own Wine.'
-  echo "exec $as_wine_user env HOME='$wine_home' WINEPREFIX='$wine_home/prefix' WINEDEBUG=-all \\"
+  echo '# Runs a program with the environment of the build'"'"'s own Wine, in the current folder or,'
+  echo '# where Wine'"'"'s user may not enter it, in Wine'"'"'s home.'
+  echo "exec $as_wine_user sh -c 'cd \"\$0\" 2>/dev/null || cd \"\$1\" && shift && exec \"\$@\"' \\"
+  echo "  \"\$PWD\" '$wine_home' \\"
+  echo "  env HOME='$wine_home' WINEPREFIX='$wine_home/prefix' WINEDEBUG=-all \\"
   echo "  WINEDLLOVERRIDES='mscoree,mshtml=' \"\$@\""
 } >"$emulator"
 chmod +x "$emulator"
