@@ -16,8 +16,15 @@ std::string UsageLine(Verb verb) {
   std::string line = std::string(texts::Program) + " " + std::string(CommandName(verb));
   for (const Option& option : kOptions) {
     if (IsCommandOption(option) && (option.fits & CommandBit(verb))) {
-      line += " [" + std::string(option.short_name.empty() ? option.name : option.short_name);
-      line += option.argument.empty() ? "]" : " " + std::string(option.argument) + "]";
+      // Appended piece by piece: GCC 12 at -O3 takes "literal" + std::string for an
+      // overlapping copy (-Wrestrict).
+      line += " [";
+      line += option.short_name.empty() ? option.name : option.short_name;
+      if (!option.argument.empty()) {
+        line += ' ';
+        line += option.argument;
+      }
+      line += ']';
     }
   }
   return line + (verb == Verb::Recover ? " [FILE...]\n" : " FILE...\n");
@@ -50,7 +57,8 @@ std::string OptionLine(const Option& option, bool with_commands) {
   }
   names += option.name;
   if (!option.argument.empty()) {
-    names += " " + std::string(option.argument);
+    names += ' ';
+    names += option.argument;
   }
   names.resize(std::max(names.size() + 2, kNamesWidth + 2), ' ');
   return names + (with_commands ? CommandsOf(option) : std::string()) + std::string(option.help) +

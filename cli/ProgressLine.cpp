@@ -186,7 +186,15 @@ void ProgressLine::Draw(const std::string& name, std::int64_t done, std::int64_t
 
 void ProgressLine::Erase() {
   if (drawn_) {
-    WriteErr(erases_ ? std::string("\r\x1b[K") : "\r" + std::string(drawn_width_, ' ') + "\r");
+    // Built by appending: GCC 12 at -O3 takes "\r" + std::string for an overlapping copy.
+    std::string erase = "\r";
+    if (erases_) {
+      erase += "\x1b[K";
+    } else {
+      erase.append(drawn_width_, ' ');
+      erase += '\r';
+    }
+    WriteErr(erase);
     drawn_ = false;
     drawn_width_ = 0;
   }

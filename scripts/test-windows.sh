@@ -1,8 +1,10 @@
 #!/bin/sh
 # Cross-builds the engine, the commands, their tests and kestrune-bench for 64-bit Windows with
 # mingw-w64, into build-windows-tests/ (or $KESTRUNE_WINDOWS_TEST_DIR), and runs the tests under
-# Wine in a Wine prefix of that folder. The window is not built (KESTRUNE_UI=OFF). Installs what
-# is missing (apt, as root or through sudo).
+# Wine in a Wine prefix of that folder. The window is not built (KESTRUNE_UI=OFF). They are
+# built as the release builds them (Release, -O3), where GCC warns of more than at -O2;
+# warnings are errors when KESTRUNE_WERROR=ON (CI). Installs what is missing (apt, as root or
+# through sudo).
 set -eu
 cd "$(dirname "$0")/.."
 source_dir="$(pwd)"
@@ -58,10 +60,15 @@ else
   as_wine_user=""
 fi
 emulator="$build_dir/run-under-wine"
+# It runs the program in the current folder or, where Wine's user may not enter that folder
+# (this checkout, in a private folder), in Wine's home: Wine would say that it cannot.
 {
   echo '#!/bin/sh'
-  echo '# Runs a program with the environment of the build'"'"'s own Wine.'
-  echo "exec $as_wine_user env HOME='$wine_home' WINEPREFIX='$wine_home/prefix' WINEDEBUG=-all \\"
+  echo '# Runs a program with the environment of the build'"'"'s own Wine, in the current folder or,'
+  echo '# where Wine'"'"'s user may not enter it, in Wine'"'"'s home.'
+  echo "exec $as_wine_user sh -c 'cd \"\$0\" 2>/dev/null || cd \"\$1\" && shift && exec \"\$@\"' \\"
+  echo "  \"\$PWD\" '$wine_home' \\"
+  echo "  env HOME='$wine_home' WINEPREFIX='$wine_home/prefix' WINEDEBUG=-all \\"
   echo "  WINEDLLOVERRIDES='mscoree,mshtml=' \"\$@\""
 } >"$emulator"
 chmod +x "$emulator"
@@ -72,11 +79,11 @@ cmake -S . -B "$build_dir/kestrune" -G "Unix Makefiles" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_PREFIX_PATH="$gtest_prefix;$isal_prefix" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator;wine" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_EXE_LINKER_FLAGS="$static" \
   -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a \
   -DKESTRUNE_CRC_BACKEND="$crc_backend" \
-  -DKESTRUNE_UI=OFF -DKESTRUNE_WERROR=ON >/dev/null
+  -DKESTRUNE_UI=OFF -DKESTRUNE_WERROR="${KESTRUNE_WERROR:-OFF}" >/dev/null
 cmake --build "$build_dir/kestrune" --parallel "$jobs" \
   --target engine_tests commands_tests cli_unit_tests cli_win32_tests kestrune-hold-file \
     kestrune-bench kestrune-cli

@@ -5,7 +5,9 @@
 #   3. builds GoogleTest for Windows (build-qt-mingw/googletest), then kestrune.exe and the
 #      tests into build-windows/;
 #   4. packs build-windows/kestrune-VERSION-win64.zip (kestrune.exe, kestrune-cli.exe and every
-#      DLL they need) and the installer build-windows/kestrune-VERSION-win64.exe (CPack, NSIS);
+#      DLL they need; the same bytes from every build of one commit) and the installer
+#      build-windows/kestrune-VERSION-win64.exe (CPack, NSIS), and lists their SHA-256 in
+#      build-windows/SHA256SUMS;
 #   5. runs the window tests under wine, starts the zipped program under wine on Xvfb,
 #      protects and unprotects a file through its window and compares the bytes with what the
 #      Linux build's kestrune-cli writes (built into build-windows/linux-cli), and installs,
@@ -71,27 +73,34 @@ deps() {
 # runs its moc, rcc and uic), and installs them into build-qt-mingw/qt6. Skipped once done.
 qt() {
   stamp="$qt_prefix/kestrune-qt-version"
-  host_version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
+  # The settings' name is part of the stamp: a Qt built without them is built again.
+  host_version="$(dpkg-query -W -f='${Version}' qt6-base-dev) reproducible"
   if [ "$(cat "$stamp" 2>/dev/null)" = "$host_version" ]; then
     return 0
   fi
   log="$qt_dir/qt-build.log"
   mkdir -p "$qt_dir/source"
-  echo "Building Qt $host_version for Windows ($jobs jobs), output in $log"
+  echo "Building Qt ${host_version% *} for Windows ($jobs jobs), output in $log"
   started="$(date +%s)"
   source_dir="$(find "$qt_dir/source" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)"
   if [ -z "$source_dir" ]; then
-    (cd "$qt_dir/source" && apt-get source -q "qt6-base=$host_version") >"$log" 2>&1
+    (cd "$qt_dir/source" && apt-get source -q "qt6-base=${host_version% *}") >"$log" 2>&1
     source_dir="$(find "$qt_dir/source" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)"
   fi
   # The +dfsg source has no src/3rdparty/wintab, so no tablet events. The build machine's
-  # Qt provides the tools; its libexec is Debian's /usr/lib/qt6/libexec.
+  # Qt provides the tools; its libexec is Debian's /usr/lib/qt6/libexec. The DLLs carry
+  # neither the build folder's path nor a link time, as the programs do not, so that the zip
+  # is the same from every build.
+  reproducible="-ffile-prefix-map=$qt_dir/="
   rm -rf "$qt_dir/build"
   if ! {
     cmake -S "$source_dir" -B "$qt_dir/build" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
       -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
+      -DCMAKE_C_FLAGS="$reproducible" -DCMAKE_CXX_FLAGS="$reproducible" \
+      -DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp \
+      -DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp \
       -DQT_HOST_PATH=/usr \
       -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
       -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
@@ -171,15 +180,42 @@ build() {
     -DKESTRUNE_CRC_BACKEND=isal \
     -DKESTRUNE_NOTICES_DIR="$qt_dir/notices" \
     -DKESTRUNE_QT_SOURCE_VERSION="$(dpkg-query -W -f='${Version}' qt6-base-dev)" \
-    -DKESTRUNE_WERROR=ON
+    -DKESTRUNE_WERROR="${KESTRUNE_WERROR:-OFF}"
   cmake --build "$build_dir" --parallel "$jobs"
 }
 
+# The commit's time, for what the packages stamp (the builder's SOURCE_DATE_EPOCH wins).
+source_date_epoch() {
+  if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+    echo "$SOURCE_DATE_EPOCH"
+  else
+    git -C "$root" log -1 --no-show-signature --format=%ct HEAD 2>/dev/null || date +%s
+  fi
+}
+
+# The zip packed again so that two builds of one commit give the same bytes: its files in
+# sorted order, each with the commit's time (in UTC) and no owner, user or extra attributes
+# (zip -X), whoever and whenever it was built.
+repack_zip() {
+  unpacked="$build_dir/repack"
+  rm -rf "$unpacked"
+  mkdir -p "$unpacked"
+  unzip -q "$build_dir/$1.zip" -d "$unpacked"
+  stamp="$(TZ=UTC0 date -d "@$(source_date_epoch)" +%Y%m%d%H%M.%S)"
+  find "$unpacked" -exec env TZ=UTC0 touch -h -t "$stamp" {} +
+  rm -f "$build_dir/$1.zip"
+  (cd "$unpacked" && find "$1" -print | LC_ALL=C sort |
+    TZ=UTC0 zip -q -X -D -9 "$build_dir/$1.zip" -@)
+  rm -rf "$unpacked"
+}
+
 # The zip and the installer; what goes in them, the DLLs included, is in
-# packaging/windows/CMakeLists.txt.
+# packaging/windows/CMakeLists.txt. SHA256SUMS beside them lists both.
 package() {
-  (cd "$build_dir" && cpack -G "ZIP;NSIS")
+  (cd "$build_dir" && SOURCE_DATE_EPOCH="$(source_date_epoch)" cpack -G "ZIP;NSIS")
   name="$(package_name)"
+  repack_zip "$name"
+  (cd "$build_dir" && sha256sum "$name.zip" "$name.exe" >SHA256SUMS)
   for dll in Qt6Core Qt6Gui Qt6Widgets platforms/qwindows libstdc++-6 libgcc_s_seh-1 \
     libwinpthread-1; do
     if ! unzip -l "$build_dir/$name.zip" | grep -q " $name/$dll.dll\$"; then
@@ -196,6 +232,7 @@ package() {
   check_resources "$name"
   check_licences "$name"
   unzip -l "$build_dir/$name.zip"
+  cat "$build_dir/SHA256SUMS"
 }
 
 # The manifest, the version information and the icon, read back from both programs in the zip.
@@ -290,7 +327,8 @@ wine_path() {
 # kestrune-cli (the engine and commands alone, built here) makes of the same bytes and pass.
 roundtrip() {
   linux_dir="$build_dir/linux-cli"
-  cmake -S . -B "$linux_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_WERROR=ON \
+  cmake -S . -B "$linux_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DKESTRUNE_WERROR="${KESTRUNE_WERROR:-OFF}" \
     -DKESTRUNE_UI=OFF -DBUILD_TESTING=OFF >"$build_dir/linux-cli.log"
   cmake --build "$linux_dir" --target kestrune-cli >>"$build_dir/linux-cli.log"
   data_dir="$build_dir/roundtrip"

@@ -113,9 +113,15 @@ TEST(CliChecksumFile, ThatFindsNoRoomIsReportedWithTheProtection) {
 }
 
 // A socket, and a file in a folder that the user may not search: each command says why.
+// nobody runs a copy of kestrune-cli in the test's own folder, which it may enter: the build
+// may be in a folder that only its owner can (a checkout in root's home or in a folder that
+// mktemp -d made). The folder and the copy go with the test.
 TEST(CliPaths, ThatNameNoFileToChangeSayWhy) {
   TempDir dir;
   ::chmod(dir.root().c_str(), 0755);
+  const std::string cli = dir.Path("kestrune-cli");
+  std::filesystem::copy_file(kCli, cli);
+  ::chmod(cli.c_str(), 0755);
   const std::string socket_path = dir.Path("socket");
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
@@ -147,7 +153,7 @@ TEST(CliPaths, ThatNameNoFileToChangeSayWhy) {
                     {{"unprotect", "--yes", "--pass-fd", "0", c.path}, "skipped: " + c.skipped},
                     {{"status", c.path}, c.status}};
                 for (const auto& [arguments, says] : runs) {
-                  const ProcessResult result = Cli(arguments, "5\n");
+                  const ProcessResult result = RunProcess(cli, arguments, {"5\n", {}, {}});
                   const int exit_code = arguments.front() == "status" ? c.status_exit : 1;
                   if (result.exit_code != exit_code || result.out != c.path + ": " + says + "\n" ||
                       result.err != "") {

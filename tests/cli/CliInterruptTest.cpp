@@ -18,9 +18,7 @@ TEST(CliInterrupt, ChangesInProgressAreFinishedAndTheRunStops) {
   }
   const std::string marker = dir.Path("paused");
   std::thread interrupter([&] {
-    for (int i = 0; i < 1000 && !std::filesystem::exists(marker); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitUntil([&] { return std::filesystem::exists(marker); });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // every worker in its fsync
     ::system(("pkill -INT -f -- '" + dir.Path("0.bin") + "'").c_str());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -102,10 +100,7 @@ TEST(CliInterrupt, OutputClosedDuringChangesFinishesThemAndStopsTheRun) {
   cli.Write("77\n");
   EXPECT_EQ(cli.ReadLine(),
             dir.Path("small.bin") + ": skipped: sorry,file is smaller 2055 unsupported\n");
-  for (int i = 0; i < 1000 && !std::filesystem::exists(marker); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(std::filesystem::exists(marker));  // a change is in its fsync
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(marker); }));  // a change in fsync
   cli.CloseOutput();
   WriteText(marker + ".go", "");
   const ProcessResult result = cli.Wait();

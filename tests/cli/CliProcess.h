@@ -25,6 +25,7 @@
 #include "FileImages.h"
 #include "FileSystem.h"
 #include "LockHolder.h"
+#include "Patience.h"
 #include "PipedProcess.h"
 #include "Process.h"
 #include "RecordingWindow.h"
@@ -109,10 +110,7 @@ inline std::vector<std::string> PreloadedShellArguments(const std::string& redir
 }
 
 inline void WaitForMarker(const std::string& marker) {
-  for (int i = 0; i < 1000 && !std::filesystem::exists(marker); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(std::filesystem::exists(marker));
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(marker); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // every worker in its read
 }
 

@@ -25,7 +25,8 @@ void PauseAtTheSecondWrite(int fd) {
   }
   const std::string go = std::string(marker) + ".go";
   ::close(::open(marker, O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-  for (int i = 0; i < 1000 && ::access(go.c_str(), F_OK) != 0; ++i) {
+  // As long as the tests wait for an event (kPatience in Patience.h): 120 s.
+  for (int i = 0; i < 12000 && ::access(go.c_str(), F_OK) != 0; ++i) {
     ::usleep(10000);
   }
 }

@@ -1,5 +1,6 @@
 // What the preloaded libraries of the process tests share: a call that waits, with the file
-// named by `marker` present, until the test creates that name with ".go" added (10 s at most).
+// named by `marker` present, until the test creates that name with ".go" added (120 s at most, as
+// long as the tests wait for an event).
 #pragma once
 
 #include <fcntl.h>
@@ -10,7 +11,8 @@
 inline void PauseUntilGo(const char* marker) {
   const std::string go = std::string(marker) + ".go";
   ::close(::open(marker, O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-  for (int i = 0; i < 1000 && ::access(go.c_str(), F_OK) != 0; ++i) {
+  // As long as the tests wait for an event (kPatience in Patience.h): 120 s.
+  for (int i = 0; i < 12000 && ::access(go.c_str(), F_OK) != 0; ++i) {
     ::usleep(10000);
   }
 }

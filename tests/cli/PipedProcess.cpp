@@ -11,6 +11,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "Patience.h"
+
 extern char** environ;
 
 namespace kestrune::testing {
@@ -132,16 +134,15 @@ void PipedProcess::CloseOutput() {
 
 bool PipedProcess::WaitUntilHeld(int signal_number) {
   const auto bit = std::uint64_t{1} << (signal_number - 1);
-  for (int i = 0; i < 1000; ++i) {
+  return WaitUntil([&] {
     std::ifstream status("/proc/" + std::to_string(child_) + "/status");
     for (std::string line; std::getline(status, line);) {
       if (line.rfind("SigBlk:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & bit)) {
         return true;
       }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+    return false;
+  });
 }
 
 void PipedProcess::Signal(int signal_number) {
@@ -150,10 +151,7 @@ void PipedProcess::Signal(int signal_number) {
 
 ProcessResult PipedProcess::Wait() {
   int status = 0;
-  bool exited = false;
-  for (int i = 0; i < 1000 && !(exited = Exited(child_, status)); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  const bool exited = WaitUntil([&] { return Exited(child_, status); });
   if (!exited) {
     ::kill(child_, SIGKILL);
     ::waitpid(child_, &status, 0);

@@ -16,6 +16,7 @@
 #include "FileImages.h"
 #include "Layout.h"
 #include "MemoryStream.h"
+#include "Patience.h"
 #include "Process.h"
 #include "Scrambler.h"
 #include "TempDir.h"
@@ -27,10 +28,7 @@ const std::string kCli = KESTRUNE_CLI;
 constexpr ProtectKey kKey = 77;
 
 bool WaitForFile(const std::string& path) {
-  for (int i = 0; i < 1000 && !std::filesystem::exists(path); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return std::filesystem::exists(path);
+  return WaitUntil([&] { return std::filesystem::exists(path); });
 }
 
 struct SignalCase {
@@ -255,10 +253,7 @@ TEST(WindowProgram, HoldsTheEndingSignalsFromItsStart) {
   ProcessOptions options;
   options.environment = {"QT_QPA_PLATFORM=offscreen"};
   options.started = [&](pid_t pid) {
-    for (int i = 0; i < 1000 && (caught & wanted) != wanted; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      caught = CaughtSignals(pid);
-    }
+    WaitUntil([&] { return ((caught = CaughtSignals(pid)) & wanted) == wanted; });
     ::kill(pid, SIGTERM);
   };
   const ProcessResult result = RunProcess(KESTRUNE_WINDOW, {}, options);

@@ -294,10 +294,9 @@ bash -n "$scratch/install/usr/share/bash-completion/completions/kestrune-cli" ||
   fail "the bash completion does not parse"
 display=":$(( ($$ % 400) + 100 ))"
 start_group Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1
-for _ in $(seq 50); do
-  DISPLAY="$display" xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
+# shellcheck disable=SC2016
+wait_until sh -c 'DISPLAY="$1" xdotool getdisplaygeometry >/dev/null 2>&1' sh "$display" ||
+  fail "Xvfb did not start"
 start_session_bus "$scratch"
 # A private runtime folder, as a desktop session has.
 mkdir -m 0700 "$scratch/runtime"
@@ -309,7 +308,7 @@ start_packaged() {
   shift
   start_group env DISPLAY="$display" QT_QPA_PLATFORM=xcb "$scratch/root/usr/bin/kestrune" "$@"
   program=$started
-  window=$(DISPLAY="$display" timeout 20 xdotool search --sync --name "^$caption\$" | head -n 1)
+  window=$(DISPLAY="$display" timeout "$patience" xdotool search --sync --name "^$caption\$" | head -n 1)
   [ -n "$window" ] || fail "no window with the caption $caption"
 }
 start_packaged 'Kestrune 1\.0'

@@ -11,6 +11,20 @@
 
 started_groups=""
 
+# How long a test waits for an event (a socket, a window, a process's end): long enough for a
+# machine with every core busy. A wait ends as soon as the event comes.
+patience=120
+
+# wait_until COMMAND...: runs COMMAND every 0.1 s until it succeeds (then 0) or $patience
+# seconds have passed (then 1).
+wait_until() {
+  deadline=$(($(date +%s) + patience))
+  until "$@"; do
+    [ "$(date +%s)" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
 cleanup() { :; }
 
 # start_group COMMAND...: runs COMMAND in the background as a new process group, whose id
@@ -59,11 +73,7 @@ end_all_groups() {
 # started after it.
 start_session_bus() {
   start_group dbus-daemon --session --nofork --address="unix:path=$1/bus" 2>/dev/null
-  for _ in $(seq 50); do
-    [ -S "$1/bus" ] && break
-    sleep 0.1
-  done
-  [ -S "$1/bus" ] || { echo "FAIL: the session bus did not start" >&2; exit 1; }
+  wait_until test -S "$1/bus" || { echo "FAIL: the session bus did not start" >&2; exit 1; }
   DBUS_SESSION_BUS_ADDRESS="unix:path=$1/bus"
   export DBUS_SESSION_BUS_ADDRESS
 }

@@ -30,11 +30,7 @@ socket="kestrune-test-$$"
 printf '[input-method]\npath=\n' >"$scratch/weston.ini"
 start_group weston --backend=headless-backend.so --shell=kiosk-shell.so --socket="$socket" \
   --config="$scratch/weston.ini" --idle-time=0 --log="$scratch/weston.log"
-for _ in $(seq 100); do
-  [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
-  sleep 0.1
-done
-[ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston did not open its socket"
+wait_until test -S "$XDG_RUNTIME_DIR/$socket" || fail "weston did not open its socket"
 start_session_bus "$scratch"
 
 start_group env WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 \
@@ -45,7 +41,8 @@ program=$started
 # its output: then the window is mapped.
 log="$scratch/program.log"
 mapped=""
-for _ in $(seq 200); do
+deadline=$(($(date +%s) + patience))
+while [ "$(date +%s)" -lt "$deadline" ]; do
   toplevel=$(sed -n 's/.* -> \(xdg_toplevel@[0-9]*\)\.set_title("Kestrune 1\.0")$/\1/p' "$log" |
     head -n 1)
   if [ -n "$toplevel" ]; then
@@ -74,10 +71,6 @@ fi
 
 kill -TERM "$program"
 status=0
-for _ in $(seq 50); do
-  process_alive "$program" || break
-  sleep 0.1
-done
 wait "$program" || status=$?
 [ "$status" -eq 143 ] || fail "the program ended with status $status, not by SIGTERM"
 end_group "$program"

@@ -8,10 +8,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
+
+#include "Patience.h"
 
 namespace kestrune::testing {
 namespace {
@@ -56,6 +59,33 @@ int ExitCode(pid_t child, int* signal_number = nullptr) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Writes all of `input` to `fd`, unless the reader closes its end first: a child that ends
+// without reading its input is an answer, not a fault, so the write's EPIPE ends the writing
+// and its SIGPIPE, held for this thread and taken here, never reaches the test.
+void WriteUnlessClosed(int fd, const std::string& input) {
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+  bool closed = false;
+  for (std::size_t written = 0; written < input.size();) {
+    const ssize_t n = ::write(fd, input.data() + written, input.size() - written);
+    if (n >= 0) {
+      written += static_cast<std::size_t>(n);
+    } else if (errno != EINTR) {
+      closed = errno == EPIPE;
+      break;
+    }
+  }
+  if (closed) {
+    const timespec now{0, 0};
+    while (::sigtimedwait(&pipe_signal, nullptr, &now) < 0 && errno == EINTR) {
+    }
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 struct Pipe {
   int read = -1;
   int write = -1;
@@ -92,7 +122,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   ::close(out.write);
   ::close(err.write);
   std::thread feeder([&] {
-    (void)!::write(in.write, options.input.data(), options.input.size());
+    WriteUnlessClosed(in.write, options.input);
     ::close(in.write);
   });
   ProcessResult result;
@@ -146,7 +176,7 @@ TerminalProcess::~TerminalProcess() {
 }
 
 std::string TerminalProcess::WaitFor(const std::string& text) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (screen_.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
     pollfd wait{master_, POLLIN, 0};
     if (::poll(&wait, 1, 100) > 0) {
@@ -162,14 +192,10 @@ std::string TerminalProcess::WaitFor(const std::string& text) {
 }
 
 bool TerminalProcess::WaitForEchoOff() {
-  for (int i = 0; i < 1000; ++i) {
+  return WaitUntil([this] {
     termios settings{};
-    if (::tcgetattr(master_, &settings) == 0 && !(settings.c_lflag & ECHO)) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+    return ::tcgetattr(master_, &settings) == 0 && !(settings.c_lflag & ECHO);
+  });
 }
 
 bool TerminalProcess::Echoes() const {

@@ -39,10 +39,11 @@ class TerminalProcess {
   TerminalProcess& operator=(const TerminalProcess&) = delete;
   ~TerminalProcess();
 
-  // Reads what the terminal showed until `text` appears (or 10 s pass); all of it so far.
+  // Reads what the terminal showed until `text` appears (or kPatience passes); all of it so
+  // far.
   std::string WaitFor(const std::string& text);
   void Type(const std::string& keys);
-  // Waits (up to 10 s) until the program has turned the terminal's echo off.
+  // Waits (up to kPatience) until the program has turned the terminal's echo off.
   bool WaitForEchoOff();
   // Whether the terminal echoes what is typed, as the program has left it.
   bool Echoes() const;

@@ -324,12 +324,14 @@ class ChecksumProgressTest : public QObject {
       first = BarOf(*dialog)->value();
       window_paints.paints = 0;
       window_->form.update();
-      // The bar's next step, by the slow reads alone.
+      // The bar's next step, by the slow reads alone; the window's paints are counted up to
+      // the bar's last step, while the dialog is still up: on a busy machine the first step
+      // may come before the window's repaint has had its turn.
       QObject::connect(BarOf(*dialog), &QProgressBar::valueChanged, dialog, [&](int value) {
         if (later < 0) {
           later = value;
-          paints_while_shown = window_paints.paints;
         }
+        paints_while_shown = window_paints.paints;
       });
     });
     clock.start();

@@ -142,7 +142,7 @@ class DialogsTest : public QObject {
     bool checked = false;
     WhenModalShows([&](QWidget* box) {
       const auto cleanup = qScopeGuard([box] { QTest::keyClick(box, Qt::Key_Return); });
-      QVERIFY(QTest::qWaitForWindowExposed(box));
+      QVERIFY(QTest::qWaitForWindowExposed(box, 60000));
       auto* text_label = box->findChild<QLabel*>(label);
       QVERIFY(text_label != nullptr);
       const QRect screen = box->screen()->availableGeometry();

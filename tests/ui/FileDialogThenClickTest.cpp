@@ -38,7 +38,7 @@ class FileDialogThenClickTest : public QObject {
     RecordingFolderOpener folders;
     TForm1 form(dialogs, folders);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
     form.findChild<QFileDialog*>(QStringLiteral("OpenDialog1"))->setDirectory(folder);
 
     bool completion_shown = false;
@@ -48,7 +48,8 @@ class FileDialogThenClickTest : public QObject {
       QTest::keyClicks(name, QStringLiteral("alpha-one.bin"));
       QCompleter* completer = name->completer();
       QVERIFY(completer != nullptr);
-      completion_shown = QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, 5000);
+      completion_shown = QTest::qWaitFor([&] { return completer->popup()->isVisible(); },
+                                         60000);  // a generous limit: the machine may be busy
       // Enter as the keyboard gives it: to the window, which hands it to the open list.
       QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
     });

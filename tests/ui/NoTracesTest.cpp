@@ -78,7 +78,7 @@ class NoTracesTest : public QObject {
       RecordingFolderOpener opener;
       TForm1 form(dialogs, opener);
       form.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
       auto* path = form.findChild<QLineEdit*>(QStringLiteral("Edit1"));
       auto* pass = form.findChild<QLineEdit*>(QStringLiteral("Edit2"));
       const auto click = [&form](const char* name) {

@@ -46,7 +46,7 @@ class WindowUnderTest {
   explicit WindowUnderTest(qreal desktop_font_points = kDesignFontPoints)
       : desktop_font(desktop_font_points), form(dialogs, folders) {
     form.show();
-    exposed = QTest::qWaitForWindowExposed(&form);
+    exposed = QTest::qWaitForWindowExposed(&form, 60000);
   }
 
   template <typename T>
