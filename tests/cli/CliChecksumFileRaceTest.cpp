@@ -6,7 +6,11 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/sysmacros.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
+
+#include <filesystem>
+#include <string>
 
 #include "CliProcess.h"
 
@@ -254,8 +258,16 @@ TEST(ChecksumFileThatCannotBeRemoved, IsSaidInTheLine) {
         }
       };
     }
+    // nobody runs a copy of kestrune-cli in the test's own folder, which it may enter: the
+    // build may be in a folder that only its owner can. The copy goes with the folder.
+    std::string program = kCli;
+    if (!immutable) {
+      program = dir.Path("kestrune-cli");
+      std::filesystem::copy_file(kCli, program);
+      ::chmod(program.c_str(), 0755);
+    }
     const ProcessResult result =
-        RunProcess(kCli, {"unprotect", "--yes", "--pass-fd", "0", file}, options);
+        RunProcess(program, {"unprotect", "--yes", "--pass-fd", "0", file}, options);
     SetImmutable(crc, false);
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.out, file + ": unprotected; " + crc + " could not be removed: " +
