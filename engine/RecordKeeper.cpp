@@ -29,8 +29,8 @@ RecordKeeper::RecordKeeper(const FileStream& file, RecordedCommand command, Chec
       step_(step) {}
 
 RecordKeeper::~RecordKeeper() {
-  if (!kept_) {
-    Remove();
+  if (!kept_ && stored_) {
+    RemoveRecord(*stored_);
   }
 }
 
@@ -46,7 +46,7 @@ void RecordKeeper::BeforeFirstWrite(std::int64_t old_size, std::int64_t new_size
 
 void RecordKeeper::Remove() noexcept {
   if (stored_) {
-    RemoveRecord(*stored_);
+    RemoveRecordOfDoneChange(*stored_);
     stored_.reset();
   }
 }

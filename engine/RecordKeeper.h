@@ -3,10 +3,11 @@
 //
 // Calling sequence: make one per change and hand it to StreamChange::Commit, which has it
 // store the record (RecordFolder.h) before its first write. Once the change and the checksum
-// file's step are done, or the change failed as NothingWritten or PutBack, call Remove; after
-// a failure that MayBeDamaged the file, call Keep, so that the next run completes the change.
-// Guarantee: the destructor removes a record neither kept nor removed, so that no orderly end
-// leaves one behind; only a crash, a power cut or a kill does. Errors: storing never fails the
+// file's step are done, call Remove (RemoveRecordOfDoneChange: not synced); after a failure
+// that MayBeDamaged the file, call Keep, so that the next run completes the change.
+// Guarantee: the destructor removes, synced, a record neither kept nor removed (a change that
+// failed as NothingWritten or PutBack, or a refusal), so that no orderly end leaves one
+// behind; only a crash, a power cut or a kill does. Errors: storing never fails the
 // change; where no place took the record, StoredNone() says so and the change goes ahead.
 #pragma once
 
@@ -34,6 +35,7 @@ class RecordKeeper final : public ChangeRecorder {
   // Whether a change was about to be written and no place took its record.
   bool StoredNone() const noexcept { return asked_ && !stored_; }
 
+  // Once the change and its checksum file's step are done.
   void Remove() noexcept;
   void Keep() noexcept { kept_ = true; }
 
