@@ -32,7 +32,7 @@ void RedoChecksumStep(Interaction& interaction, const ChangeRecord& record, cons
                       const FileIdentity& file) {
   switch (record.checksum_step) {
     case ChecksumStepDue::Write:
-      RecordChecksum(interaction, path, file);
+      RecordChecksum(interaction, path, file, record.pass_check);
       break;
     case ChecksumStepDue::Remove:
       RemoveKestrunesChecksumFile(path, file);
@@ -51,8 +51,9 @@ bool ChecksumStepDone(const ChangeRecord& record, const std::string& path) {
       case ChecksumStepDue::Write: {
         std::uint32_t crc = 0;
         const ChecksumRecord checksum = ReadChecksumRecord(path);
-        return checksum.kind == RecordKind::Kestrunes && GetFileCrc32(path, crc) &&
-               RecordsChecksum(checksum.lines, ChecksumText(crc));
+        return checksum.kind == RecordKind::Kestrunes &&
+               (!record.pass_check || checksum.pass_check == record.pass_check) &&
+               GetFileCrc32(path, crc) && RecordsChecksum(checksum.lines, ChecksumText(crc));
       }
       case ChecksumStepDue::Remove:
         return ReadChecksumRecord(path).kind != RecordKind::Kestrunes;

@@ -24,7 +24,10 @@ class FileStream;
 class RecordKeeper final : public ChangeRecorder {
  public:
   // `file` is the held file the change is made to: its identity and name are taken now.
-  RecordKeeper(const FileStream& file, RecordedCommand command, ChecksumStepDue step);
+  // `pass_check`, when given, is read when the record is written: the check of the pass that
+  // the checksum file is to hold (the protect's own, known by its first write).
+  RecordKeeper(const FileStream& file, RecordedCommand command, ChecksumStepDue step,
+               const std::uint32_t* pass_check = nullptr);
   ~RecordKeeper() override;
   RecordKeeper(const RecordKeeper&) = delete;
   RecordKeeper& operator=(const RecordKeeper&) = delete;
@@ -44,6 +47,7 @@ class RecordKeeper final : public ChangeRecorder {
   std::string path_;
   RecordedCommand command_;
   ChecksumStepDue step_;
+  const std::uint32_t* pass_check_;
   bool asked_ = false;
   bool kept_ = false;
   std::optional<StoredRecord> stored_;

@@ -141,12 +141,9 @@ TEST_P(KillDuringChange, TheNextRunCompletesTheChangeAndSaysSo) {
     const ByteVector now = ReadFile(data_);
     ASSERT_EQ(now, protects ? protected_form : released_form) << "the user's data is not whole";
     if (checksum_after) {
-      // Its first line the checksum; the check of the pass after it, unless the recovery,
-      // which knows no pass, wrote it again.
-      const ByteVector record = ReadFile(checksum_file);
-      const std::string text(record.begin(), record.end());
-      EXPECT_EQ(text.substr(0, ChecksumLine(now).size()), ChecksumLine(now)) << text;
-      EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 2) << text;
+      // Whole: the checksum, then the check of the pass, which the record holds when the
+      // recovery writes it again.
+      EXPECT_EQ(ReadText(checksum_file), ChecksumLine(now) + PassCheckText(plain) + "\r\n");
     } else if (!protects) {
       EXPECT_FALSE(fs::exists(checksum_file));
     }

@@ -334,12 +334,12 @@ TEST_P(CrashSimulator, EveryCrashStateEndsWholeAndSaid) {
     const bool checksum_due = changed ? checksum_after : checksum_before;
     ASSERT_EQ(now.files.count(checksum_file), checksum_due ? 1u : 0u);
     if (checksum_due) {
-      // As the whole run left it, or as it was before; or, written again by the recovery,
-      // which knows no pass, the checksum line alone.
+      // Whole, as the whole run left it or as it was before: written again by the recovery,
+      // the check of the pass that the record holds is on its second line.
       const ByteVector& record = now.files.at(checksum_file);
       const DiskState& whole = changed ? after : before;
       const std::string text(record.begin(), record.end());
-      ASSERT_TRUE(record == whole.files.at(checksum_file) || text == ChecksumLine(data)) << text;
+      ASSERT_EQ(record, whole.files.at(checksum_file)) << text;
       ASSERT_EQ(text.substr(0, ChecksumLine(data).size()), ChecksumLine(data));
     }
     for (const auto& [path, bytes] : now.files) {
