@@ -82,7 +82,7 @@ FileReport ChecksumReport(const Arguments& arguments, const Outcome& outcome,
                     ChecksumRemark(Command::Protect, outcome, shown) + "\n",
                 outcome);
   }
-  const bool quiet = arguments.quiet && outcome.cut_short.fate == CutShortFate::None;
+  const bool quiet = arguments.quiet && !outcome.cut_short.Told();
   return Line(
       true,
       quiet ? std::string()
@@ -157,8 +157,7 @@ FileReport RunOnFile(const FileRunSettings& settings, const std::string& file) {
                       SkipReason(command, outcome, interaction) + "\n",
                   outcome);
     }
-    const bool quiet =
-        arguments.quiet && outcome.cut_short.fate == CutShortFate::None && !outcome.no_crash_record;
+    const bool quiet = arguments.quiet && !outcome.cut_short.Told() && !outcome.no_crash_record;
     return Line(
         true,
         quiet ? std::string()

@@ -52,6 +52,11 @@ FileReport Completed(const Change& change, const std::string& shown, Interrupts&
       return {true, shown + ": " + CutShortText(cut_short).Text() + "\n", {}};
     case CutShortFate::NotCompletable:
       return {false, shown + ": " + CutShortText(cut_short).Text() + "\n", {}, true};
+    case CutShortFate::FoundDone:  // the change recover was asked to complete is complete
+      return {
+          true,
+          shown + ": " + CutShortText({CutShortFate::Completed, cut_short.command}).Text() + "\n",
+          {}};
     case CutShortFate::None:
       break;
   }

@@ -8,7 +8,8 @@ namespace kestrune {
 HeldChange ChangeHeldFile(const std::string& path, const RecordPlan& plan,
                           const std::function<Result(Stream&, ChangeRecorder&)>& change) {
   FileStream file = FileStream::OpenExclusive(path);
-  auto record = std::make_unique<RecordKeeper>(file, plan.command, plan.checksum_step);
+  auto record =
+      std::make_unique<RecordKeeper>(file, plan.command, plan.checksum_step, plan.pass_check);
   Result result = Result::Done;
   try {
     result = change(file, *record);

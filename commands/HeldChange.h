@@ -28,6 +28,7 @@ struct HeldChange {
 struct RecordPlan {
   RecordedCommand command;
   ChecksumStepDue checksum_step;
+  const std::uint32_t* pass_check = nullptr;  // read when the record is written (RecordKeeper)
 };
 
 // Opens the file at `path` exclusively, runs `change` on it with the recorder that its

@@ -48,7 +48,7 @@ const char* CutShortSource(const CutShort& cut_short) {
 }  // namespace
 
 Wording CutShortText(const CutShort& cut_short) {
-  if (cut_short.fate == CutShortFate::None) {
+  if (!cut_short.Told()) {
     return Wording("");
   }
   return Wording(CutShortSource(cut_short));

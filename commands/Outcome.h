@@ -38,6 +38,8 @@ enum class CutShortFate {
   None,            // no such change
   Completed,       // it was completed, its checksum file's step included
   NotCompletable,  // another program changed the file since: nothing was written
+  FoundDone,       // its change was wholly done but for its record's removal, which went
+                   // without a word: nothing to tell
 };
 
 struct CutShort {
@@ -45,6 +47,10 @@ struct CutShort {
   Command command = Command::Protect;  // the command whose change was cut short
 
   bool operator==(const CutShort&) const = default;
+  // Whether there is something to tell of it: a change completed, or one that cannot be.
+  bool Told() const {
+    return fate == CutShortFate::Completed || fate == CutShortFate::NotCompletable;
+  }
 };
 
 // The words for a change cut short (cut_short:: in Messages.h); their text is empty for None.

@@ -15,9 +15,9 @@ namespace {
 
 HeldChange ProtectAtPath(Interaction& interaction, const ProtectRequest& request, ProtectKey key,
                          std::uint32_t& pass_check) {
-  const RecordPlan plan{RecordedCommand::Protect, request.record_checksum
-                                                      ? ChecksumStepDue::Write
-                                                      : ChecksumStepDue::Nothing};
+  const RecordPlan plan{RecordedCommand::Protect,
+                        request.record_checksum ? ChecksumStepDue::Write : ChecksumStepDue::Nothing,
+                        request.record_checksum ? &pass_check : nullptr};
   return ChangeHeldFile(request.path, plan, [&](Stream& file, ChangeRecorder& recorder) {
     return ProtectOpenFile(
         file, key, [&] { return BeginChange(interaction, captions::Protecting); }, &pass_check,

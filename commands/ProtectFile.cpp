@@ -16,11 +16,11 @@ Result ProtectOpenFile(Stream& file, ProtectKey key, const std::function<bool()>
   if (!may_begin()) {
     return Result::Stopped;
   }
-  const std::uint32_t check = PassCheckOfPlainFile(file);
-  PlanProtect(file, key).Commit(recorder);
+  // Known before the first write, for the change's record too.
   if (pass_check != nullptr) {
-    *pass_check = check;
+    *pass_check = PassCheckOfPlainFile(file);
   }
+  PlanProtect(file, key).Commit(recorder);
   return Result::Done;
 }
 

@@ -147,6 +147,8 @@ Bytes EncodeRecord(const ChangeRecord& record) {
   out.Put(static_cast<std::uint64_t>(record.new_size), 8);
   out.Put(static_cast<std::uint8_t>(record.command), 1);
   out.Put(static_cast<std::uint8_t>(record.checksum_step), 1);
+  out.Put(record.pass_check ? 1 : 0, 1);
+  out.Put(record.pass_check.value_or(0), 4);
   out.Put(record.regions.size(), 4);
   for (const RecordedRegion& region : record.regions) {
     out.Put(static_cast<std::uint64_t>(region.offset), 8);
@@ -182,11 +184,17 @@ std::optional<ChangeRecord> DecodeRecord(const Bytes& bytes) {
   ChangeRecord record;
   Bytes path;
   std::uint64_t regions = 0;
+  std::uint64_t has_pass_check = 0;
+  std::uint32_t pass_check = 0;
   if (!GetIdentity(in, record.identity) || !in.GetBytes(path) || !in.GetAs(record.old_size, 8) ||
       !in.GetAs(record.new_size, 8) || !in.GetAs(record.command, 1) ||
-      !in.GetAs(record.checksum_step, 1) || !in.Get(regions, 4) || regions > 16 ||
+      !in.GetAs(record.checksum_step, 1) || !in.Get(has_pass_check, 1) ||
+      !in.GetAs(pass_check, 4) || !in.Get(regions, 4) || regions > 16 || has_pass_check > 1 ||
       !KnownSteps(record)) {
     return std::nullopt;
+  }
+  if (has_pass_check == 1) {
+    record.pass_check = pass_check;
   }
   record.path.assign(path.begin(), path.end());
   record.regions.resize(regions);

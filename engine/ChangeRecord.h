@@ -2,9 +2,10 @@
 // run after a crash, a power cut or a kill can tell what the change was and complete it.
 //
 // It holds the file's identity and path, its old and new size, the command, what is due to
-// the checksum file, and for each region the new bytes and a CRC-32 of each piece of the old
-// ones; a CRC-32 of all that ends it, so that a record cut short by a crash is known as such.
-// It never holds the old bytes themselves: a protect's record holds no plain head or tail.
+// the checksum file and the check of the pass it gets, and for each region the new bytes and a
+// CRC-32 of each piece of the old ones; a CRC-32 of all that ends it, so that a record cut short by
+// a crash is known as such. It never holds the old bytes themselves: a protect's record holds no
+// plain head or tail.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +58,9 @@ struct ChangeRecord {
   std::int64_t new_size = 0;
   RecordedCommand command = RecordedCommand::Protect;
   ChecksumStepDue checksum_step = ChecksumStepDue::Nothing;
+  // The check of the pass that a protect's checksum file holds on its second line
+  // (PassCheck.h), so that the recovery writes the checksum file whole; none for an unprotect.
+  std::optional<std::uint32_t> pass_check;
   std::vector<RecordedRegion> regions;
 
   bool operator==(const ChangeRecord&) const = default;

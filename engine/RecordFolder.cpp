@@ -49,6 +49,8 @@ std::error_code WriteDurably(const std::string& location, const Bytes& bytes,
   }
   std::size_t done = 0;
   error = file.WriteAt(0, bytes.data(), bytes.size(), done);
+  // The record's bytes and then its name must be on disk before the change's first write: a
+  // crash after that write finds the record by its name, whole.
   if (!error) {
     error = file.Sync();
   }
@@ -105,14 +107,20 @@ std::optional<StoredRecord> StoreRecord(const ChangeRecord& record) {
 }
 
 // Released first: Windows removes no file that is open without sharing its deletion.
-void RemoveRecord(const StoredRecord& record) noexcept {
+void RemoveRecordOfDoneChange(const StoredRecord& record) noexcept {
   if (record.held) {
     record.held->Close();
   }
-  if (!RemoveFile(record.location)) {
-    SyncFolder(FolderOf(record.location));
-  }
+  RemoveFile(record.location);
   RemoveMadeFolders(record.made_folders);
+}
+
+// The removal's sync keeps a record of a change that never was, or was put back, from coming
+// back after a crash to a file that still holds all its old bytes: the next run would then
+// make the change that failed.
+void RemoveRecord(const StoredRecord& record) noexcept {
+  RemoveRecordOfDoneChange(record);
+  SyncFolder(FolderOf(record.location));
 }
 
 std::shared_ptr<NativeFile> HoldRecord(const std::string& location) {

@@ -35,6 +35,12 @@ std::optional<StoredRecord> StoreRecord(const ChangeRecord& record);
 // empty. Reports nothing.
 void RemoveRecord(const StoredRecord& record) noexcept;
 
+// RemoveRecord for a change that is wholly done, its checksum file's step included: the
+// removal is not synced. A crash that brings the record back leaves it beside a file that
+// holds its new bytes, the step done, and the next run removes it without a word
+// (CompleteCutShortChange); the next record's folder sync has the removal on disk anyway.
+void RemoveRecordOfDoneChange(const StoredRecord& record) noexcept;
+
 // Where a record of the file at `path` with this volume and index would be, in the order the
 // next run looks: the state folder's, then the one beside the file. Empty names are left out.
 std::vector<std::string> RecordLocationsFor(const std::string& path, std::uint64_t volume,

@@ -22,22 +22,27 @@ RecordedIdentity RecordedIdentityOf(const FileStream& file) {
   return identity;
 }
 
-RecordKeeper::RecordKeeper(const FileStream& file, RecordedCommand command, ChecksumStepDue step)
+RecordKeeper::RecordKeeper(const FileStream& file, RecordedCommand command, ChecksumStepDue step,
+                           const std::uint32_t* pass_check)
     : identity_(RecordedIdentityOf(file)),
       path_(DisplayPath(file.Name())),
       command_(command),
-      step_(step) {}
+      step_(step),
+      pass_check_(pass_check) {}
 
 RecordKeeper::~RecordKeeper() {
-  if (!kept_) {
-    Remove();
+  if (!kept_ && stored_) {
+    RemoveRecord(*stored_);
   }
 }
 
 void RecordKeeper::BeforeFirstWrite(std::int64_t old_size, std::int64_t new_size,
                                     const std::vector<Region>& regions) {
   asked_ = true;
-  ChangeRecord record{identity_, path_, old_size, new_size, command_, step_, {}};
+  ChangeRecord record{identity_, path_, old_size, new_size, command_, step_, std::nullopt, {}};
+  if (pass_check_ != nullptr) {
+    record.pass_check = *pass_check_;
+  }
   for (const Region& region : regions) {
     record.regions.push_back(RegionOf(region.offset, region.before, region.after));
   }
@@ -46,7 +51,7 @@ void RecordKeeper::BeforeFirstWrite(std::int64_t old_size, std::int64_t new_size
 
 void RecordKeeper::Remove() noexcept {
   if (stored_) {
-    RemoveRecord(*stored_);
+    RemoveRecordOfDoneChange(*stored_);
     stored_.reset();
   }
 }

@@ -3,10 +3,11 @@
 //
 // Calling sequence: make one per change and hand it to StreamChange::Commit, which has it
 // store the record (RecordFolder.h) before its first write. Once the change and the checksum
-// file's step are done, or the change failed as NothingWritten or PutBack, call Remove; after
-// a failure that MayBeDamaged the file, call Keep, so that the next run completes the change.
-// Guarantee: the destructor removes a record neither kept nor removed, so that no orderly end
-// leaves one behind; only a crash, a power cut or a kill does. Errors: storing never fails the
+// file's step are done, call Remove (RemoveRecordOfDoneChange: not synced); after a failure
+// that MayBeDamaged the file, call Keep, so that the next run completes the change.
+// Guarantee: the destructor removes, synced, a record neither kept nor removed (a change that
+// failed as NothingWritten or PutBack, or a refusal), so that no orderly end leaves one
+// behind; only a crash, a power cut or a kill does. Errors: storing never fails the
 // change; where no place took the record, StoredNone() says so and the change goes ahead.
 #pragma once
 
@@ -23,7 +24,10 @@ class FileStream;
 class RecordKeeper final : public ChangeRecorder {
  public:
   // `file` is the held file the change is made to: its identity and name are taken now.
-  RecordKeeper(const FileStream& file, RecordedCommand command, ChecksumStepDue step);
+  // `pass_check`, when given, is read when the record is written: the check of the pass that
+  // the checksum file is to hold (the protect's own, known by its first write).
+  RecordKeeper(const FileStream& file, RecordedCommand command, ChecksumStepDue step,
+               const std::uint32_t* pass_check = nullptr);
   ~RecordKeeper() override;
   RecordKeeper(const RecordKeeper&) = delete;
   RecordKeeper& operator=(const RecordKeeper&) = delete;
@@ -34,6 +38,7 @@ class RecordKeeper final : public ChangeRecorder {
   // Whether a change was about to be written and no place took its record.
   bool StoredNone() const noexcept { return asked_ && !stored_; }
 
+  // Once the change and its checksum file's step are done.
   void Remove() noexcept;
   void Keep() noexcept { kept_ = true; }
 
@@ -42,6 +47,7 @@ class RecordKeeper final : public ChangeRecorder {
   std::string path_;
   RecordedCommand command_;
   ChecksumStepDue step_;
+  const std::uint32_t* pass_check_;
   bool asked_ = false;
   bool kept_ = false;
   std::optional<StoredRecord> stored_;

@@ -138,6 +138,17 @@ bool MayComplete(Stream& file, const ChangeRecord& record) {
   return true;
 }
 
+bool HoldsNewContent(Stream& file, const ChangeRecord& record) {
+  if (file.Size() != record.new_size) {
+    return false;
+  }
+  return std::all_of(
+      record.regions.begin(), record.regions.end(), [&](const RecordedRegion& region) {
+        const std::int64_t end = region.offset + static_cast<std::int64_t>(region.after.size());
+        return ReadPresent(file, region.offset, end) == region.after;
+      });
+}
+
 void CompleteChange(Stream& file, const ChangeRecord& record) {
   StreamChange change(file);
   const std::int64_t size = file.Size();

@@ -46,6 +46,12 @@ std::vector<PendingChange> PendingChangesInStateFolder();
 // the new one, and every piece holds its old or its new bytes. Throws StreamReadError.
 bool MayComplete(Stream& file, const ChangeRecord& record);
 
+// Whether the held file holds the record's new content whole: its size is the new one and
+// every region holds its new bytes. A change whose record's removal did not reach the disk
+// before a crash leaves its record beside a file that is wholly changed. Throws
+// StreamReadError.
+bool HoldsNewContent(Stream& file, const ChangeRecord& record);
+
 // Writes the record's new bytes as one ordinary change (StreamChange: the same checks, sync,
 // read-back and put-back on failure), and throws as it does.
 void CompleteChange(Stream& file, const ChangeRecord& record);

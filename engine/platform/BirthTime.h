@@ -6,7 +6,8 @@
 
 namespace kestrune {
 
-// NativeFile::Birth gives it: statx's birth time on Linux, the creation time on Windows.
+// NativeFile::Birth gives it: statx's birth time on Linux; never on Windows, where the file
+// index alone tells a later file from a former one (FoldersWin32.cpp).
 struct FileBirth {
   bool known = false;  // false where the file system does not keep it
   std::int64_t seconds = 0;

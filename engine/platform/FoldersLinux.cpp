@@ -76,6 +76,7 @@ std::error_code MakePrivateFolder(const std::string& path, std::vector<std::stri
     return error;
   }
   made.push_back(path);
+  // The new folder's name must be on disk for a record synced in it to be found after a crash.
   SyncFolder(parent);
   return {};
 }

@@ -11,15 +11,13 @@ namespace kestrune {
 
 using namespace win32;
 
+// Not known: the volume serial and file index tell the file alone. NTFS's index holds a
+// sequence number that changes whenever its record is given to a new file, so a later file
+// never has a former one's index; the creation time, which other programs may set, and which
+// Wine gives as the inode's change time (it moves with every write), would make the file's own
+// change look like another file's.
 std::error_code NativeFile::Birth(FileBirth& birth) const noexcept {
-  FILETIME created{};
-  if (!::GetFileTime(handle_, &created, nullptr, nullptr)) {
-    return LastError();
-  }
-  const std::uint64_t ticks =
-      (static_cast<std::uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
-  birth = {ticks != 0, static_cast<std::int64_t>(ticks / 10000000),
-           static_cast<std::uint32_t>(ticks % 10000000) * 100};
+  birth = {};
   return {};
 }
 
@@ -40,8 +38,23 @@ std::error_code MakePrivateFolder(const std::string& path, std::vector<std::stri
                ? std::error_code()
                : std::make_error_code(std::errc::not_a_directory);
   }
+  // A missing folder above is made first, as on Linux: %LOCALAPPDATA% of a profile never
+  // logged on to, or one the user removed, is not there yet.
+  const std::string parent = FolderOf(path);
+  if (parent != path && parent != "." &&
+      ::GetFileAttributesW(SystemPath(parent).c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (const std::error_code error = MakePrivateFolder(parent, made)) {
+      return error;
+    }
+  }
   if (!::CreateDirectoryW(wide.c_str(), nullptr)) {  // the profile's folder is the user's own
-    return ::GetLastError() == ERROR_ALREADY_EXISTS ? std::error_code() : LastError();
+    if (::GetLastError() == ERROR_ALREADY_EXISTS) {  // another run made it meanwhile
+      return {};
+    }
+    const std::error_code error = LastError();
+    RemoveMadeFolders(made);
+    made.clear();
+    return error;
   }
   made.push_back(path);
   return {};

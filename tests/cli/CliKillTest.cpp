@@ -118,6 +118,14 @@ TEST_P(KillDuringChange, TheNextRunCompletesTheChangeAndSaysSo) {
     }
     ++killed;
     const bool recorded = WholeRecordThere();
+    // Killed before the record's removal alone: the change and its checksum file's step are
+    // done, and the next run removes the record without a word.
+    const ByteVector target = protects ? protected_form : released_form;
+    const bool wholly_done =
+        ReadFile(data_) == target &&
+        (checksum_after ? fs::exists(checksum_file) &&
+                              ReadText(checksum_file).rfind(ChecksumLine(target), 0) == 0
+                        : !fs::exists(checksum_file) || protects);
     const ProcessResult status = Cli({"status"}, 0);
     const std::string pending =
         PendingText(c.starts_protected ? Command::Unprotect : Command::Protect).Text();
@@ -127,18 +135,15 @@ TEST_P(KillDuringChange, TheNextRunCompletesTheChangeAndSaysSo) {
     ASSERT_NE(next.exit_code, 3) << next.out << next.err;
     const std::string said = std::string(protects ? "a protect" : "an unprotect") +
                              " cut short (crash, power cut or kill) has been completed; ";
-    EXPECT_EQ(next.out.find(said) != std::string::npos, recorded) << next.out;
-    completed += recorded ? 1 : 0;
+    EXPECT_EQ(next.out.find(said) != std::string::npos, recorded && !wholly_done) << next.out;
+    completed += recorded && !wholly_done ? 1 : 0;
 
     const ByteVector now = ReadFile(data_);
     ASSERT_EQ(now, protects ? protected_form : released_form) << "the user's data is not whole";
     if (checksum_after) {
-      // Its first line the checksum; the check of the pass after it, unless the recovery,
-      // which knows no pass, wrote it again.
-      const ByteVector record = ReadFile(checksum_file);
-      const std::string text(record.begin(), record.end());
-      EXPECT_EQ(text.substr(0, ChecksumLine(now).size()), ChecksumLine(now)) << text;
-      EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 2) << text;
+      // Whole: the checksum, then the check of the pass, which the record holds when the
+      // recovery writes it again.
+      EXPECT_EQ(ReadText(checksum_file), ChecksumLine(now) + PassCheckText(plain) + "\r\n");
     } else if (!protects) {
       EXPECT_FALSE(fs::exists(checksum_file));
     }

@@ -21,6 +21,7 @@ ChangeRecord ProtectOf2055() {
   record.new_size = 2062;
   record.command = RecordedCommand::Protect;
   record.checksum_step = ChecksumStepDue::Write;
+  record.pass_check = 0x89abcdefu;
   record.regions = {RegionOf(0, head, PatternBytes(1024, 3)),
                     RegionOf(2055, {}, ToBytes("protect")),
                     RegionOf(1031, tail, PatternBytes(1024, 4))};

@@ -100,7 +100,11 @@ void Apply(DiskState& state, const DiskOperation& op, std::int64_t only_sector =
       state.folders.insert(op.path);
       break;
     case DiskOperation::RemoveFolder:
-      state.folders.erase(op.path);
+      // A folder that still holds a file, its removal lost, was never empty: it stays too.
+      if (std::none_of(state.files.begin(), state.files.end(),
+                       [&](const auto& file) { return file.first.rfind(op.path + "/", 0) == 0; })) {
+        state.folders.erase(op.path);
+      }
       break;
     case DiskOperation::Sync:
       break;
@@ -296,6 +300,7 @@ TEST_P(CrashSimulator, EveryCrashStateEndsWholeAndSaid) {
 
   const std::set<DiskState> states = CrashStates(before, ops);
   int completed = 0;
+  int removed_silently = 0;
   for (const DiskState& state : states) {
     SCOPED_TRACE("state " + std::to_string(std::distance(states.begin(), states.find(state))));
     Restore(root_, data_, state);
@@ -305,7 +310,19 @@ TEST_P(CrashSimulator, EveryCrashStateEndsWholeAndSaid) {
     const DiskState now = Snapshot(root_);
     const ByteVector& data = now.files.at(data_);
     ASSERT_TRUE(data == old_bytes || data == new_bytes) << "the user's data is garbled";
-    if (HoldsWholeRecord(state)) {
+    // A record whose removal alone was lost: the change and its checksum file's step were
+    // wholly done, and the record goes without a word.
+    const bool checksum_file_then = state.files.count(checksum_file) != 0;
+    const bool wholly_done =
+        state.files.at(data_) == new_bytes &&
+        (checksum_after
+             ? checksum_file_then && state.files.at(checksum_file) == after.files.at(checksum_file)
+             : !(checksum_before && checksum_file_then));
+    if (HoldsWholeRecord(state) && wholly_done) {
+      ASSERT_EQ(cut_short.fate, CutShortFate::FoundDone);
+      ASSERT_TRUE(window.messages.empty());
+      ++removed_silently;
+    } else if (HoldsWholeRecord(state)) {
       ASSERT_EQ(data, new_bytes);
       ASSERT_EQ(cut_short.fate, CutShortFate::Completed);
       ASSERT_EQ(window.messages, std::vector<std::string>{CutShortText(cut_short).Text()});
@@ -317,12 +334,12 @@ TEST_P(CrashSimulator, EveryCrashStateEndsWholeAndSaid) {
     const bool checksum_due = changed ? checksum_after : checksum_before;
     ASSERT_EQ(now.files.count(checksum_file), checksum_due ? 1u : 0u);
     if (checksum_due) {
-      // As the whole run left it, or as it was before; or, written again by the recovery,
-      // which knows no pass, the checksum line alone.
+      // Whole, as the whole run left it or as it was before: written again by the recovery,
+      // the check of the pass that the record holds is on its second line.
       const ByteVector& record = now.files.at(checksum_file);
       const DiskState& whole = changed ? after : before;
       const std::string text(record.begin(), record.end());
-      ASSERT_TRUE(record == whole.files.at(checksum_file) || text == ChecksumLine(data)) << text;
+      ASSERT_EQ(record, whole.files.at(checksum_file)) << text;
       ASSERT_EQ(text.substr(0, ChecksumLine(data).size()), ChecksumLine(data));
     }
     for (const auto& [path, bytes] : now.files) {
@@ -331,7 +348,8 @@ TEST_P(CrashSimulator, EveryCrashStateEndsWholeAndSaid) {
     ASSERT_FALSE(fs::exists(root_ / "state" / "kestrune")) << "a record's folder is left behind";
   }
   std::cout << ops.size() << " operations, " << states.size() << " crash states, " << completed
-            << " changes completed\n";
+            << " changes completed, " << removed_silently
+            << " records of changes wholly done removed\n";
   EXPECT_GT(completed, 0);
 }
 

@@ -30,9 +30,10 @@ class RecordThenCrash final : public ChangeRecorder {
 };
 
 // A protect of `path` with `key`, cut short right after its record was written.
-inline void LeaveProtectCutShort(const std::string& path, ProtectKey key) {
+inline void LeaveProtectCutShort(const std::string& path, ProtectKey key,
+                                 ChecksumStepDue step = ChecksumStepDue::Nothing) {
   FileStream file = FileStream::OpenExclusive(path);
-  RecordKeeper keeper(file, RecordedCommand::Protect, ChecksumStepDue::Nothing);
+  RecordKeeper keeper(file, RecordedCommand::Protect, step);
   RecordThenCrash crash(keeper);
   try {
     PlanProtect(file, key).Commit(&crash);
