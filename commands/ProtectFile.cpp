@@ -17,7 +17,7 @@ Result ProtectOpenFile(Stream& file, ProtectKey key, const std::function<bool()>
     return Result::Stopped;
   }
   const std::uint32_t check = PassCheckOfPlainFile(file);
-  PlanProtect(file, key).Commit(recorder);
+  ProtectStream(file, key, recorder);
   if (pass_check != nullptr) {
     *pass_check = check;
   }

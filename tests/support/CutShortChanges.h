@@ -35,7 +35,7 @@ inline void LeaveProtectCutShort(const std::string& path, ProtectKey key) {
   RecordKeeper keeper(file, RecordedCommand::Protect, ChecksumStepDue::Nothing);
   RecordThenCrash crash(keeper);
   try {
-    PlanProtect(file, key).Commit(&crash);
+    ProtectStream(file, key, &crash);
   } catch (const CrashAfterRecord&) {
   }
 }
