@@ -27,7 +27,6 @@ class FileStream final : public Stream {
   ~FileStream() override;
 
   std::int64_t Size() override { return size_; }
-  std::int64_t Position() const override { return position_; }
   void Seek(std::int64_t position) override { position_ = position; }
   std::size_t Read(void* buffer, std::size_t count) override;
   std::size_t Write(const void* buffer, std::size_t count) override;

@@ -48,8 +48,9 @@ TEST(FileStream, ReadsAndWritesAt64BitPositions) {
   const char text[] = "far";
   stream.Seek(kSize - 3);
   stream.WriteBuffer(text, 3);
-  EXPECT_EQ(stream.Position(), kSize);
   char back[3] = {};
+  // The write left the position at its end, past 4 GiB: the end of the file.
+  EXPECT_THROW(stream.ReadBuffer(back, 1), StreamReadError);
   stream.Seek(kSize - 3);
   stream.ReadBuffer(back, 3);
   EXPECT_EQ(std::string(back, 3), "far");

@@ -178,8 +178,9 @@ TEST_F(ScramblerTest, TouchesOnlyHeadTailAndTrailerOfLargeSparseFile) {
 TEST_F(ScramblerTest, LeavesPositionAfterTailBlock) {
   const std::string path = Make(PatternBytes(3000));
   FileStream stream = FileStream::OpenExclusive(path);
-  ProtectStream(stream, 5);
-  EXPECT_EQ(stream.Position(), 3000);
+  FaultyStream probe(stream);
+  ProtectStream(probe, 5);
+  EXPECT_EQ(probe.Position(), 3000);
 }
 
 TEST_F(ScramblerTest, RefusesStreamShorterThanTwoBlocksAndTrailer) {
