@@ -76,11 +76,11 @@ BatchRun RunOneByOne(const FileRunSettings& settings, const std::vector<std::str
 // What tells whether two names are one file: the file they name, and the name as given.
 struct FileKey {
   std::string path;
-  std::optional<FileIdentity> id;
+  std::optional<FileId> id;
 };
 
 FileKey KeyOf(const std::string& path) {
-  return {path, FileNamedBy(path)};
+  return {path, IdOfPath(path)};
 }
 
 bool SameFile(const FileKey& a, const FileKey& b) {

@@ -20,7 +20,7 @@ std::string SkipReason(Command command, const Outcome& outcome,
     case Result::NotRegularFile:
       return std::string(texts::NotRegularFile);
     case Result::Unreachable:
-      return ReasonText(outcome.error);
+      return SystemErrorText(outcome.error);
     case Result::ChecksumDeclined:
     case Result::Declined:
       return std::string(texts::NotConfirmed) + interaction.UnansweredQuestion();

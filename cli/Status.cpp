@@ -29,7 +29,7 @@ std::string KindText(const FileState& state) {
     case FileKind::Unreadable:
       break;
   }
-  return std::string(texts::StatusCannotBeRead) + " (" + ReasonText(state.error) + ")";
+  return std::string(texts::StatusCannotBeRead) + " (" + SystemErrorText(state.error) + ")";
 }
 
 std::string ChecksumClause(ChecksumResult checksum, const std::string& shown) {

@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
 #include "LineFromDescriptor.h"
 
 namespace kestrune::cli {
@@ -26,7 +30,9 @@ using SystemHandle = int;  // a descriptor
 // the console's close, logoff and shutdown on Windows) are held instead of ending the program,
 // so that a file's change is never cut in half; the run looks at them where it can stop:
 // between files, while it waits for the pass or an answer and while a checksum is computed.
-// SIGPIPE is ignored: a closed output shows as a failed write instead.
+// SIGPIPE is ignored: a closed output shows as a failed write instead. The destructor puts back
+// what construction changed: on Linux the signal mask and SIGPIPE's action, once the interrupts
+// that came are taken in, so that none of them ends the program after the run.
 class Interrupts {
  public:
   Interrupts();
@@ -66,9 +72,14 @@ class Interrupts {
   // Taking a notice from the signalfd and setting arrived_ are one step, so that no thread asks
   // between them and hears of no interrupt that another has just taken in.
   std::mutex taking_;
+  // What construction changed, for the destructor to put back.
+  sigset_t old_mask_{};
+  struct sigaction old_pipe_action_ {};
 #endif
 #ifdef _WIN32
-  SystemHandle idle_{};  // signalled while no Busy lives
+  SystemHandle idle_{};             // signalled while no Busy lives
+  SystemHandle outer_interrupt_{};  // the events of the Interrupts this one took over from, if
+  SystemHandle outer_idle_{};       // any: the console's handler reaches them again after it
   std::mutex busy_mutex_;
   int busy_ = 0;
 #endif

@@ -61,16 +61,22 @@ class EchoOff {
 Interrupts::Interrupts() {
   // A reader that goes away (`| head -1`) must not end the program in the middle of a change:
   // the write to it fails instead, and the run stops on that.
-  ::signal(SIGPIPE, SIG_IGN);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, &old_pipe_action_);
   const sigset_t held = HeldSignals();
-  ::sigprocmask(SIG_BLOCK, &held, nullptr);
+  ::sigprocmask(SIG_BLOCK, &held, &old_mask_);
   handle_ = ::signalfd(-1, &held, SFD_CLOEXEC | SFD_NONBLOCK);
 }
 
 Interrupts::~Interrupts() {
   if (handle_ >= 0) {
+    (void)Arrived();  // an interrupt still pending would end the program once unblocked
     ::close(handle_);
   }
+  ::sigprocmask(SIG_SETMASK, &old_mask_, nullptr);
+  ::sigaction(SIGPIPE, &old_pipe_action_, nullptr);
 }
 
 bool Interrupts::Arrived() {

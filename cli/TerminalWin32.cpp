@@ -2,6 +2,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 
 #include "ConsoleWin32.h"
@@ -12,31 +13,19 @@
 namespace kestrune::cli {
 namespace {
 
-// The handler cannot be given the Interrupts object, so it finds the run's events by names
-// made from the process id: the state stays in the events, not in variables of the program.
-std::wstring EventName(const wchar_t* what) {
-  return std::wstring(L"Local\\kestrune-cli-") + what + L"-" +
-         std::to_wstring(::GetCurrentProcessId());
-}
-const wchar_t* const kInterrupt = L"interrupt";
-const wchar_t* const kIdle = L"idle";
-const wchar_t* const kReading = L"reading";  // signalled while a line is read from the console
+// The console's handler runs on a thread of its own and cannot be given the Interrupts object:
+// it reaches the run's state here, in the process's own memory, where no other process can
+// open or make it. Set while an Interrupts lives (one at a time, or nested, the inner one
+// taking over until it ends).
+std::atomic<HANDLE> interrupt_event = nullptr;  // signalled once an interrupt has come
+std::atomic<HANDLE> idle_event = nullptr;       // signalled while no Busy lives
+std::atomic<int> console_reads = 0;             // lines being read from the console now
 
 // The system ends the program once the handler of these returns, and waits about 5 s for it.
 bool EndsTheProgram(DWORD event) {
   return event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
 }
 constexpr DWORD kWaitForChangesMs = 4000;
-
-bool Signalled(const wchar_t* what) {
-  HANDLE event = ::OpenEventW(SYNCHRONIZE, FALSE, EventName(what).c_str());
-  if (event == nullptr) {
-    return false;
-  }
-  const bool signalled = ::WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
-  ::CloseHandle(event);
-  return signalled;
-}
 
 // Windows' console ends a line's read on Ctrl+C by itself (ERROR_OPERATION_ABORTED); Wine's
 // waits for Enter. An Enter typed into the console on the user's behalf ends the read on
@@ -63,18 +52,16 @@ void EndConsoleRead() {
 }
 
 BOOL WINAPI HoldInterrupt(DWORD kind) {
-  if (HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, EventName(kInterrupt).c_str())) {
+  if (HANDLE event = interrupt_event.load()) {
     ::SetEvent(event);
-    ::CloseHandle(event);
   }
-  if ((kind == CTRL_C_EVENT || kind == CTRL_BREAK_EVENT) && Signalled(kReading)) {
+  if ((kind == CTRL_C_EVENT || kind == CTRL_BREAK_EVENT) && console_reads.load() > 0) {
     EndConsoleRead();
   }
   // No file starts once the interrupt is set; the changes in progress may finish.
   if (EndsTheProgram(kind)) {
-    if (HANDLE idle = ::OpenEventW(SYNCHRONIZE, FALSE, EventName(kIdle).c_str())) {
+    if (HANDLE idle = idle_event.load()) {
       ::WaitForSingleObject(idle, kWaitForChangesMs);
-      ::CloseHandle(idle);
     }
   }
   return TRUE;  // held: the run stops where it can
@@ -83,20 +70,21 @@ BOOL WINAPI HoldInterrupt(DWORD kind) {
 // Marks, for as long as it lives, that a line is read from the console.
 class ConsoleRead {
  public:
-  explicit ConsoleRead(HANDLE in)
-      : event_(IsConsole(in) ? ::CreateEventW(nullptr, TRUE, TRUE, EventName(kReading).c_str())
-                             : nullptr) {}
+  explicit ConsoleRead(HANDLE in) : console_(IsConsole(in)) {
+    if (console_) {
+      ++console_reads;
+    }
+  }
   ConsoleRead(const ConsoleRead&) = delete;
   ConsoleRead& operator=(const ConsoleRead&) = delete;
   ~ConsoleRead() {
-    if (event_ != nullptr) {
-      ::ResetEvent(event_);
-      ::CloseHandle(event_);
+    if (console_) {
+      --console_reads;
     }
   }
 
  private:
-  HANDLE event_;
+  bool console_;
 };
 
 // After Windows' console ended a read on Ctrl+C itself, the handler, running on a thread of
@@ -138,13 +126,17 @@ class EchoOff {
 }  // namespace
 
 Interrupts::Interrupts() {
-  handle_ = ::CreateEventW(nullptr, TRUE, FALSE, EventName(kInterrupt).c_str());
-  idle_ = ::CreateEventW(nullptr, TRUE, TRUE, EventName(kIdle).c_str());
+  handle_ = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  idle_ = ::CreateEventW(nullptr, TRUE, TRUE, nullptr);
+  outer_interrupt_ = interrupt_event.exchange(handle_);
+  outer_idle_ = idle_event.exchange(idle_);
   ::SetConsoleCtrlHandler(&HoldInterrupt, TRUE);
 }
 
 Interrupts::~Interrupts() {
   ::SetConsoleCtrlHandler(&HoldInterrupt, FALSE);
+  interrupt_event = outer_interrupt_;
+  idle_event = outer_idle_;
   for (HANDLE event : {handle_, idle_}) {
     if (event != nullptr) {
       ::CloseHandle(event);

@@ -15,14 +15,14 @@ constexpr int kNothingDone = 1;
 // The wide entry point: the narrow arguments of main() hold only what the ANSI code page can
 // spell, and a name outside it would arrive as question marks.
 int wmain(int argc, wchar_t** argv) {
-  if (!kestrune::PrepareForCommands()) {
+  if (!kestrune::PrepareProcessForChanges()) {
     return kNothingDone;
   }
   return kestrune::cli::Run(kestrune::cli::CommandLineArguments(argc, argv));
 }
 #else
 int main(int argc, char** argv) {
-  if (!kestrune::PrepareForCommands()) {
+  if (!kestrune::PrepareProcessForChanges()) {
     return kNothingDone;
   }
   return kestrune::cli::Run(std::vector<std::string>(argv + 1, argv + argc));

@@ -31,7 +31,7 @@ Outcome RecordChecksumOf(const ChecksumRequest& request, Interaction& interactio
   }
   // Taken before the file is read: the checksum file is written only if the path has named
   // this one file all along, not one moved onto the name since.
-  const std::optional<FileIdentity> file = IdentityOf(request.path);
+  const std::optional<FileId> file = IdOfPath(request.path);
   if (!file) {
     return {Result::NoSuchFile};  // gone since it was looked up
   }

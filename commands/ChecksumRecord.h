@@ -27,7 +27,7 @@ enum class RecordKind {
 struct ChecksumRecord {
   RecordKind kind = RecordKind::None;
   std::vector<std::string> lines;           // its lines, as far as they are read, when Kestrune's
-  std::optional<FileIdentity> file;         // which file was read, when it is a regular file
+  std::optional<FileId> file;               // which file was read, when it is a regular file
   std::optional<std::uint32_t> pass_check;  // the check of the pass, when it has one
 };
 

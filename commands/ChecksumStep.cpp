@@ -30,7 +30,7 @@ ChecksumResult LeftAlone(Interaction& interaction, const std::string& path, Chec
 // Writes the checksum file unless one is there that Kestrune did not write, something that is
 // no regular file has its name, or the path no longer names the file whose checksum was taken.
 ChecksumResult SaveChecksumFile(Interaction& interaction, const std::string& path,
-                                const FileIdentity& changed, std::vector<std::string> lines) {
+                                const FileId& changed, std::vector<std::string> lines) {
   const ChecksumRecord record = ReadChecksumRecord(path);
   switch (record.kind) {
     case RecordKind::NotKestrunes:
@@ -60,8 +60,8 @@ ChecksumResult SaveChecksumFile(Interaction& interaction, const std::string& pat
 
 // The file is protected by now: a checksum file that cannot be read or written is reported
 // as such, with the protection, so that no report reads as if protecting had failed.
-ChecksumResult RecordChecksum(Interaction& interaction, const std::string& path,
-                              const FileIdentity& file, std::optional<std::uint32_t> pass_check) {
+ChecksumResult RecordChecksum(Interaction& interaction, const std::string& path, const FileId& file,
+                              std::optional<std::uint32_t> pass_check) {
   const FileChecksum checksum = ChecksumOfFile(path, interaction);
   if (checksum.status != FileCrcStatus::Done) {
     interaction.ShowMessage(std::string(messages::ChecksumUnavailable));

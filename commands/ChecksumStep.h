@@ -35,8 +35,7 @@ namespace kestrune {
 // ChecksumFileNotWrittenError, which says that the file is protected; the temporary is
 // removed by then. Signals that would end the process are held while the checksum file's
 // folder changes.
-ChecksumResult RecordChecksum(Interaction& interaction, const std::string& path,
-                              const FileIdentity& file,
+ChecksumResult RecordChecksum(Interaction& interaction, const std::string& path, const FileId& file,
                               std::optional<std::uint32_t> pass_check = std::nullopt);
 
 }  // namespace kestrune

@@ -8,8 +8,8 @@
 #include "ChecksumStep.h"
 #include "Errors.h"
 #include "FileIdentity.h"
+#include "FileRemoval.h"
 #include "FileStream.h"
-#include "PathLookup.h"
 #include "RecordFolder.h"
 #include "Recovery.h"
 
@@ -21,15 +21,15 @@ Command CommandOf(const ChangeRecord& record) {
 }
 
 // The checksum file of an unprotected file goes, when it is Kestrune's and still the file's.
-void RemoveKestrunesChecksumFile(const std::string& path, const FileIdentity& file) {
+void RemoveKestrunesChecksumFile(const std::string& path, const FileId& file) {
   if (ReadChecksumRecord(path).kind == RecordKind::Kestrunes && StillNames(path, file)) {
-    RemoveIfPossible(ChecksumFileName(path));
+    RemoveFileIfPossible(ChecksumFileName(path));
     SyncFolderOf(path);
   }
 }
 
 void RedoChecksumStep(Interaction& interaction, const ChangeRecord& record, const std::string& path,
-                      const FileIdentity& file) {
+                      const FileId& file) {
   switch (record.checksum_step) {
     case ChecksumStepDue::Write:
       RecordChecksum(interaction, path, file, record.pass_check);

@@ -18,7 +18,7 @@ namespace kestrune {
 
 struct HeldChange {
   Result result;
-  FileIdentity file;  // which file was held, whatever its name is by now
+  FileId file;  // which file was held, whatever its name is by now
   // The change's record, still on disk when the change was written: the command removes it
   // (Remove) once the checksum file's step is done, and any orderly end removes it anyway.
   std::unique_ptr<RecordKeeper> record;

@@ -2,7 +2,6 @@
 
 #include "Layout.h"
 #include "Messages.h"
-#include "PathLookup.h"
 
 namespace kestrune {
 
@@ -79,7 +78,7 @@ Wording ChecksumNote(Command command, ChecksumResult checksum, const std::string
                            .With(checksum_file));
     case ChecksumResult::NotRemoved:
       return std::move(
-          Wording(notes::CouldNotBeRemoved).With(checksum_file).WithReason(ErrorReason(why)));
+          Wording(notes::CouldNotBeRemoved).With(checksum_file).WithReason(SystemErrorText(why)));
     case ChecksumResult::None:
     case ChecksumResult::Recorded:
     case ChecksumResult::Matched:
@@ -89,10 +88,6 @@ Wording ChecksumNote(Command command, ChecksumResult checksum, const std::string
       break;
   }
   return Wording("");
-}
-
-std::string ReasonText(const std::error_code& error) {
-  return ErrorReason(error);
 }
 
 }  // namespace kestrune

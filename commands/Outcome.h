@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "SystemErrorText.h"  // for the reason an outcome or a file's state carries
 #include "Wording.h"
 
 namespace kestrune {
@@ -95,8 +96,5 @@ std::optional<std::string_view> ClosingMessage(Command command, Result result);
 // it as a message, kestrune-cli in the file's line.
 Wording ChecksumNote(Command command, ChecksumResult checksum, const std::string& shown,
                      const std::error_code& why = {});
-
-// The system's words for an error that an outcome or a file's state carries.
-std::string ReasonText(const std::error_code& error);
 
 }  // namespace kestrune

@@ -8,8 +8,4 @@ bool NamesExistingFile(const std::string& path) {
   return LookUp(path).kind == PathKind::RegularFile;
 }
 
-std::optional<FileIdentity> FileNamedBy(const std::string& path) {
-  return IdentityOf(path);
-}
-
 }  // namespace kestrune

@@ -4,16 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "FileIdentity.h"
+#include "FileIdentity.h"  // IdOfPath, so that two names of one file can be told
 
 namespace kestrune {
 
 // Whether `path` names an existing regular file (links followed), one a command could take:
 // not a folder, a FIFO, a device or a dangling link.
 bool NamesExistingFile(const std::string& path);
-
-// Which file `path` names now (links followed), so that two names of one file can be told;
-// nothing when it names none.
-std::optional<FileIdentity> FileNamedBy(const std::string& path);
 
 }  // namespace kestrune

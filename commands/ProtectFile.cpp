@@ -20,7 +20,7 @@ Result ProtectOpenFile(Stream& file, ProtectKey key, const std::function<bool()>
   if (pass_check != nullptr) {
     *pass_check = PassCheckOfPlainFile(file);
   }
-  PlanProtect(file, key).Commit(recorder);
+  ProtectStream(file, key, recorder);
   return Result::Done;
 }
 

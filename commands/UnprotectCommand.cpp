@@ -11,7 +11,6 @@
 #include "InputChecks.h"
 #include "Messages.h"
 #include "PassNumber.h"
-#include "PathLookup.h"
 #include "RecordFolder.h"
 #include "UnprotectFile.h"
 
@@ -64,8 +63,8 @@ Outcome NotRemoved(Interaction& interaction, const std::string& path, Outcome ou
 // file's, and still the one read; otherwise it is left alone, and that is said unless it was
 // said already. One that cannot be removed is said, with the system's reason.
 // A checksum file that can no longer be read is left alone, as a failure to remove it would be.
-Outcome RemoveChecksumFile(Interaction& interaction, const std::string& path,
-                           const FileIdentity& changed, Outcome outcome) {
+Outcome RemoveChecksumFile(Interaction& interaction, const std::string& path, const FileId& changed,
+                           Outcome outcome) {
   ChecksumRecord record;
   try {
     record = ReadChecksumRecord(path);

@@ -11,8 +11,7 @@ Result UnprotectOpenFile(Stream& file, ProtectKey key, const std::function<bool(
   if (file.Size() < MinFileSize) {
     return Result::TooSmall;
   }
-  Bytes trailer = ReadTrailer(file);
-  if (!Equals(trailer, ProtectedMarker)) {
+  if (!Equals(ReadTrailer(file), ProtectedMarker)) {
     return Result::NotProtected;
   }
   if (pass_check && PassCheckWithKey(file, key) != *pass_check) {
@@ -24,9 +23,7 @@ Result UnprotectOpenFile(Stream& file, ProtectKey key, const std::function<bool(
   if (!may_begin()) {
     return Result::Stopped;
   }
-  StreamChange change = PlanUnprotect(file, key);
-  change.Stage(file.Size() - MarkerSize, std::move(trailer), ToBytes(ReleasedMarker));
-  change.Commit(recorder);
+  UnprotectStream(file, key, recorder);
   return Result::Done;
 }
 

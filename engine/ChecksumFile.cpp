@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Errors.h"
+#include "FileRemoval.h"
 #include "FileSystem.h"
 #include "Layout.h"
 
@@ -20,15 +21,10 @@ static_assert(kFirstTemporaryLetters.size() == kTemporaryLetterCount);
 // Two checksum texts of at most 11 characters, each with its CR LF: all that SaveLines writes.
 constexpr std::int64_t kLongestRecord = 2 * (11 + 2);
 
-FileId IdOf(const FileIdentity& identity) noexcept {
-  return {identity.volume(), identity.index()};
-}
-
 // Whether `path` names the very file that is open.
 bool StillNamesOpenFile(const std::string& path, const NativeFile& file) {
-  FileId named;
   FileId opened;
-  return !IdOfPath(path, named) && !file.Id(opened) && named == opened;
+  return !file.Id(opened) && IdOfPath(path) == opened;
 }
 
 bool IsNameTaken(const std::error_code& error) {
@@ -105,12 +101,12 @@ std::string ReadHead(const NativeFile& file, std::int64_t limit, bool& more,
 
 // The replaced file's permissions, from the file itself, once it is known to be the one read.
 std::error_code TakeAccessOfReplaced(NativeFile& file, const std::string& path,
-                                     const FileIdentity& replacing) {
+                                     const FileId& replacing) {
   std::error_code error;
   const NativeFile replaced = NativeFile::Open(path, OpenMode::Read, error);
   FileId id;
   if (error == std::errc::no_such_file_or_directory ||
-      (!error && (replaced.Id(id) || id != IdOf(replacing)))) {
+      (!error && (replaced.Id(id) || id != replacing))) {
     return FileError::MovedOrReplaced;
   }
   return error ? error : file.TakeAccessOf(replaced);
@@ -120,7 +116,7 @@ std::error_code TakeAccessOfReplaced(NativeFile& file, const std::string& path,
 // what it held or the new lines. `created` tells whether the temporary file could be made at
 // all.
 std::error_code WriteBesideAndMove(const std::string& path, std::string_view content,
-                                   const std::optional<FileIdentity>& replacing, bool& created) {
+                                   const std::optional<FileId>& replacing, bool& created) {
   Temporary temporary;
   std::error_code error;
   CreateTemporaryBeside(path, temporary, error);
@@ -141,7 +137,7 @@ std::error_code WriteBesideAndMove(const std::string& path, std::string_view con
     error = closed;
   }
   if (!error) {
-    error = replacing ? ReplaceSameFile(temporary.name, path, IdOf(*replacing))
+    error = replacing ? ReplaceSameFile(temporary.name, path, *replacing)
                       : MoveToFreeName(temporary.name, path);
   }
   if (!error) {
@@ -172,7 +168,7 @@ std::error_code WriteNew(NativeFile file, const std::string& path, std::string_v
 // its descriptor, and must still be the one read there: a name swapped meanwhile, and back,
 // does not lead the write elsewhere.
 std::error_code ReplaceInPlace(const std::string& path, std::string_view content,
-                               const std::optional<FileIdentity>& replacing) {
+                               const std::optional<FileId>& replacing) {
   std::error_code error;
   if (!replacing) {
     NativeFile created = NativeFile::CreateNew(path, error);
@@ -194,8 +190,7 @@ std::error_code ReplaceInPlace(const std::string& path, std::string_view content
     error = file.MayRewrite();
   }
   FileId opened;
-  if (!error &&
-      (!StillNamesOpenFile(path, file) || file.Id(opened) || opened != IdOf(*replacing))) {
+  if (!error && (!StillNamesOpenFile(path, file) || file.Id(opened) || opened != *replacing)) {
     error = FileError::MovedOrReplaced;
   }
   if (error) {
@@ -304,7 +299,7 @@ std::vector<std::string> SplitHead(std::string_view head, bool goes_on) {
 }
 
 SaveResult SaveLines(const std::string& path, const std::vector<std::string>& lines,
-                     const std::optional<FileIdentity>& replacing) {
+                     const std::optional<FileId>& replacing) {
   const std::string content = JoinLines(lines);
   const ChangeInProgress holding_signals;
   bool created = false;
@@ -321,10 +316,10 @@ SaveResult SaveLines(const std::string& path, const std::vector<std::string>& li
   return SaveResult::Saved;
 }
 
-RemoveResult RemoveLines(const std::string& path, const FileIdentity& read,
+RemoveResult RemoveLines(const std::string& path, const FileId& read,
                          std::error_code& why) noexcept {
   const ChangeInProgress holding_signals;
-  why = RemoveSameFile(path, IdOf(read));
+  why = RemoveSameFile(path, read);
   if (why == FileError::MovedOrReplaced) {
     return RemoveResult::NameTaken;
   }
@@ -353,7 +348,7 @@ bool IsChecksumText(std::string_view line) {
          value <= std::numeric_limits<std::int32_t>::max();
 }
 
-std::vector<std::string> LoadLines(const std::string& path, std::optional<FileIdentity>* read) {
+std::vector<std::string> LoadLines(const std::string& path, std::optional<FileId>* read) {
   std::error_code error;
   const NativeFile file = NativeFile::Open(path, OpenMode::Read, error);
   FileId id;
@@ -369,7 +364,7 @@ std::vector<std::string> LoadLines(const std::string& path, std::optional<FileId
     throw StreamReadError(error);
   }
   if (read != nullptr) {
-    *read = FileIdentity(id.volume, id.index);
+    *read = id;
   }
   return SplitHead(head, more);
 }

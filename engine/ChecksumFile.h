@@ -62,7 +62,7 @@ enum class SaveResult {
 // link, into another user's file, or a file too large to be put back. Errors: throws
 // FileCreateError, with no temporary left.
 SaveResult SaveLines(const std::string& path, const std::vector<std::string>& lines,
-                     const std::optional<FileIdentity>& replacing);
+                     const std::optional<FileId>& replacing);
 
 enum class RemoveResult {
   Removed,     // the name is gone, on disk
@@ -73,7 +73,7 @@ enum class RemoveResult {
 // Removes the checksum file at `path` only while the name still names `read`, the file that
 // was read there, and has the removal on disk (the folder synced) before it returns. `why`
 // receives the system's reason when NotRemoved. Never throws.
-RemoveResult RemoveLines(const std::string& path, const FileIdentity& read,
+RemoveResult RemoveLines(const std::string& path, const FileId& read,
                          std::error_code& why) noexcept;
 
 // Whether nothing at all, not even a dangling link, has the name `path`.
@@ -89,7 +89,6 @@ void RemoveLeftTemporaries(const std::string& path) noexcept;
 // Reads the first ChecksumFileReadLimit bytes of the regular file, never more, and splits
 // them; a last line that the limit cuts is left out. `read`, when given, tells which file was
 // read. Throws FileOpenError or StreamReadError.
-std::vector<std::string> LoadLines(const std::string& path,
-                                   std::optional<FileIdentity>* read = nullptr);
+std::vector<std::string> LoadLines(const std::string& path, std::optional<FileId>* read = nullptr);
 
 }  // namespace kestrune

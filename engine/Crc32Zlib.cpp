@@ -1,4 +1,5 @@
-// zlib's CRC, for where ISA-L is not available (the Windows build).
+// zlib's CRC, for a build where ISA-L cannot be had (KESTRUNE_CRC_BACKEND=zlib, or auto without
+// ISA-L); both builds, Linux and Windows, take ISA-L where it is found.
 #include <zlib.h>
 
 #include "Crc32Backend.h"

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "FileSystem.h"
+#include "SystemErrorText.h"
 
 namespace kestrune {
 namespace {

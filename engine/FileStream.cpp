@@ -8,7 +8,7 @@
 namespace kestrune {
 
 FileStream::FileStream(std::unique_ptr<NativeFile> file, std::string path, std::int64_t size,
-                       FileIdentity id) noexcept
+                       FileId id) noexcept
     : file_(std::move(file)), path_(std::move(path)), size_(size), id_(id) {}
 
 FileStream::FileStream(FileStream&&) noexcept = default;
@@ -35,8 +35,7 @@ FileStream FileStream::OpenExclusive(const std::string& path) {
   if (error) {
     throw FileOpenError(path, error);
   }
-  return FileStream(std::make_unique<NativeFile>(std::move(file)), path, size,
-                    FileIdentity(id.volume, id.index));
+  return FileStream(std::make_unique<NativeFile>(std::move(file)), path, size, id);
 }
 
 std::size_t FileStream::Read(void* buffer, std::size_t count) {

@@ -27,7 +27,6 @@ class FileStream final : public Stream {
   ~FileStream() override;
 
   std::int64_t Size() override { return size_; }
-  std::int64_t Position() const override { return position_; }
   void Seek(std::int64_t position) override { position_ = position; }
   std::size_t Read(void* buffer, std::size_t count) override;
   std::size_t Write(const void* buffer, std::size_t count) override;
@@ -42,7 +41,7 @@ class FileStream final : public Stream {
   std::string Name() const override { return path_; }
 
   // Which file was opened, whatever its name is now.
-  const FileIdentity& Id() const noexcept { return id_; }
+  const FileId& Id() const noexcept { return id_; }
   // The system's file, for the engine's own calls beyond the Stream's (the platform's header
   // is private to the engine).
   const NativeFile& Native() const noexcept { return *file_; }
@@ -52,12 +51,12 @@ class FileStream final : public Stream {
 
  private:
   FileStream(std::unique_ptr<NativeFile> file, std::string path, std::int64_t size,
-             FileIdentity id) noexcept;
+             FileId id) noexcept;
 
   std::unique_ptr<NativeFile> file_;  // the system's handle stays below the engine's interface
   std::string path_;
   std::int64_t size_;
-  FileIdentity id_;
+  FileId id_;
   std::int64_t position_ = 0;
   std::error_code last_error_;
   bool synced_ = false;  // whether a Sync has succeeded: reads then come from the disk

@@ -18,12 +18,4 @@ PathLookup LookUp(const std::string& path) noexcept {
   return {PathKind::Unreachable, error};
 }
 
-void RemoveIfPossible(const std::string& path) noexcept {
-  RemoveFileIfPossible(path);
-}
-
-std::string ErrorReason(const std::error_code& error) {
-  return SystemErrorText(error);
-}
-
 }  // namespace kestrune

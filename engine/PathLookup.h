@@ -20,10 +20,4 @@ struct PathLookup {
 
 PathLookup LookUp(const std::string& path) noexcept;
 
-// Removes the file at `path` if it can; reports nothing.
-void RemoveIfPossible(const std::string& path) noexcept;
-
-// The system's words for an error, without trailing blanks, line breaks and full stops.
-std::string ErrorReason(const std::error_code& error);
-
 }  // namespace kestrune

@@ -5,11 +5,11 @@
 
 namespace kestrune {
 
-bool PrepareProcessForFileChanges() noexcept {
+bool PrepareProcessForChanges() noexcept {
   if (!OpenClosedStandardDescriptors()) {
     return false;
   }
-  PrepareProcessForChanges();
+  SetUpChangeSignals();
   return true;
 }
 

@@ -172,8 +172,7 @@ std::vector<std::string> RecordsInStateFolder() {
 }
 
 bool RecordFileExists(const std::string& location) noexcept {
-  FileId id;
-  return !IdOfPath(location, id);
+  return IdOfPath(location).has_value();
 }
 
 void SyncFolderOf(const std::string& path) noexcept {

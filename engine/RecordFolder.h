@@ -1,7 +1,8 @@
 // Where the records of changes live, and their writing, reading and removal.
 //
-// A file's record lives in the user's state folder (Folders.h's UserStateFolder, made mode
-// 0700 when missing), named after the file's volume and index so that the next run finds it
+// A file's record lives in the user's state folder ($XDG_STATE_HOME/kestrune, else
+// $HOME/.local/state/kestrune on Linux; %LOCALAPPDATA%\Kestrune on Windows; made mode 0700
+// when missing), named after the file's volume and index so that the next run finds it
 // by the file; where that folder cannot take it, beside the file as a hidden file named after
 // it. Folders made for a record are removed with it when they are left empty.
 #pragma once

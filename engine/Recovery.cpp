@@ -77,23 +77,23 @@ std::optional<PendingChange> FindPendingChange(const FileStream& file) {
 }
 
 bool AnyRecordFor(const std::string& path) {
-  FileId id;
-  if (IdOfPath(path, id)) {
+  const std::optional<FileId> id = IdOfPath(path);
+  if (!id) {
     return false;
   }
-  const std::vector<std::string> locations = RecordLocationsFor(path, id.volume, id.index);
+  const std::vector<std::string> locations = RecordLocationsFor(path, id->volume, id->index);
   return std::any_of(locations.begin(), locations.end(),
                      [](const std::string& location) { return RecordFileExists(location); });
 }
 
 std::optional<PendingChange> PendingChangeNamed(const std::string& path) {
-  FileId id;
-  if (IdOfPath(path, id)) {
+  const std::optional<FileId> id = IdOfPath(path);
+  if (!id) {
     return std::nullopt;
   }
-  for (const std::string& location : RecordLocationsFor(path, id.volume, id.index)) {
+  for (const std::string& location : RecordLocationsFor(path, id->volume, id->index)) {
     std::optional<ChangeRecord> record = RecordAt(location);
-    if (record && record->identity.volume == id.volume && record->identity.index == id.index &&
+    if (record && record->identity.volume == id->volume && record->identity.index == id->index &&
         !RecordInUse(location)) {
       return PendingChange{{location, {}}, std::move(*record)};
     }

@@ -35,6 +35,8 @@ Bytes ReadTrailer(Stream& stream) {
   return ReadAt(stream, stream.Size() - MarkerSize, MarkerSize);
 }
 
+namespace {
+
 StreamChange PlanProtect(Stream& stream, ProtectKey key) {
   RequireMinimumSize(stream);
   StreamChange change(stream);
@@ -58,16 +60,21 @@ StreamChange PlanUnprotect(Stream& stream, ProtectKey key) {
   std::uint16_t state = key;
   StageBlock(change, stream, 0, state, Direction::Unscramble);
   StageBlock(change, stream, stream.Size() - MarkerSize - BlockSize, state, Direction::Unscramble);
+  // Staged over the trailer the caller found, not one read now: Commit's check then notices
+  // another program that rewrote it since.
+  change.Stage(stream.Size() - MarkerSize, ToBytes(ProtectedMarker), ToBytes(ReleasedMarker));
   return change;
 }
 
-void ProtectStream(Stream& stream, ProtectKey key) {
-  PlanProtect(stream, key).Commit();
+}  // namespace
+
+void ProtectStream(Stream& stream, ProtectKey key, ChangeRecorder* recorder) {
+  PlanProtect(stream, key).Commit(recorder);
   stream.Seek(stream.Size() - MarkerSize);
 }
 
-void UnprotectStream(Stream& stream, ProtectKey key) {
-  PlanUnprotect(stream, key).Commit();
+void UnprotectStream(Stream& stream, ProtectKey key, ChangeRecorder* recorder) {
+  PlanUnprotect(stream, key).Commit(recorder);
 }
 
 }  // namespace kestrune

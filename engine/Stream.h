@@ -21,7 +21,6 @@ class Stream {
   // The size as this stream has made it: what it was found to be, grown by writes past the
   // end, set by Truncate. Another program's change shows in UnchangedByOthers, not here.
   virtual std::int64_t Size() = 0;
-  virtual std::int64_t Position() const = 0;
   virtual void Seek(std::int64_t position) = 0;
   virtual std::size_t Read(void* buffer, std::size_t count) = 0;
   virtual std::size_t Write(const void* buffer, std::size_t count) = 0;

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t content = file.size() - (was_released ? 7 : 0);
   if (!std::equal(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(content),
                   restored.begin()) ||
-      std::string(restored.end() - 7, restored.end()) != "protect") {
+      std::string(restored.end() - 7, restored.end()) != released) {
     std::abort();
   }
   return 0;

@@ -118,7 +118,7 @@ int Answer(const kestrune::CommandLine& command_line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!kestrune::PrepareForCommands()) {
+  if (!kestrune::PrepareProcessForChanges()) {
     return EXIT_FAILURE;  // before anything is opened, the window included
   }
   const QStringList arguments = ProgramArguments(argc, argv);

@@ -1,4 +1,4 @@
-// PrepareProcessForChanges and ChangeInProgress over Linux's signals. A signal goes to any
+// SetUpChangeSignals and ChangeInProgress over Linux's signals. A signal goes to any
 // thread that does not block it, so what holds it is process-wide: handlers that, while a
 // change is under way, note the signal for later, and otherwise let its default action happen
 // at once. Only async-signal-safe calls and lock-free atomics in the handlers.
@@ -110,7 +110,7 @@ bool Defaulted(int signal_number) noexcept {
 
 }  // namespace
 
-void PrepareProcessForChanges() noexcept {
+void SetUpChangeSignals() noexcept {
   const sigset_t ending = EndingSignals();
   for (int signal_number = 1; signal_number < _NSIG; ++signal_number) {
     if (sigismember(&ending, signal_number) == 1 && Defaulted(signal_number)) {

@@ -4,7 +4,7 @@
 
 namespace kestrune {
 
-void PrepareProcessForChanges() noexcept {}
+void SetUpChangeSignals() noexcept {}
 
 ChangeInProgress::ChangeInProgress() noexcept = default;
 

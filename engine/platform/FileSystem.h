@@ -11,13 +11,14 @@
 #include <string>
 #include <system_error>
 
+#include "FileId.h"
+
 namespace kestrune {
 
 struct FileBirth;  // BirthTime.h
 
-// Sets the process up for changing files, once, first thing in main and before any other
-// thread starts (threads inherit what it sets; the program that starts the process calls it,
-// never a library). On Linux:
+// The signals' part of PrepareProcessForChanges (engine/ProcessSetup.h), which calls it once,
+// before any other thread starts (threads inherit what it sets). On Linux:
 // - every catchable signal whose default action ends the process and that another program or
 //   the system sends at any moment (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
 //   SIGALRM, SIGPIPE, SIGPROF, SIGVTALRM, SIGXCPU, SIGPWR, SIGSTKFLT and the real-time
@@ -34,7 +35,7 @@ struct FileBirth;  // BirthTime.h
 //   Without this set-up NativeFile::Open takes no lease, whose break would end the process.
 // Nothing can hold SIGKILL or a power cut. On Windows there are no such signals: it does
 // nothing (kestrune-cli holds the console's events itself).
-void PrepareProcessForChanges() noexcept;
+void SetUpChangeSignals() noexcept;
 
 // While one lives, a file is between the first write of a change and the end of its sync or
 // of its put-back: the signals named above are held. Any thread; they nest and overlap.
@@ -44,15 +45,6 @@ class ChangeInProgress {
   ~ChangeInProgress();
   ChangeInProgress(const ChangeInProgress&) = delete;
   ChangeInProgress& operator=(const ChangeInProgress&) = delete;
-};
-
-// Which file a name or an open file is: the device and inode on Linux, the volume serial
-// number and file index on Windows. Two names are one file when their ids are equal.
-struct FileId {
-  std::uint64_t volume = 0;
-  std::uint64_t index = 0;
-
-  bool operator==(const FileId&) const = default;
 };
 
 enum class OpenMode {
@@ -162,11 +154,8 @@ enum class FileError {
 const std::error_category& FileErrorCategory() noexcept;
 std::error_code make_error_code(FileError error) noexcept;
 
-// Which file `path` names now, links followed. Fails as an open would: no such file, no
-// permission on a folder on the way.
-std::error_code IdOfPath(const std::string& path, FileId& id) noexcept;
-
-// Removes the file if it can; reports nothing.
+// Removes the file if it can; reports nothing (engine/FileRemoval.h declares it again for the
+// layers above).
 void RemoveFileIfPossible(const std::string& path) noexcept;
 
 // Moves `from` over `to`, replacing it, and has the move on disk before it returns.
@@ -194,7 +183,8 @@ std::error_code RemoveSameFile(const std::string& path, const FileId& expected) 
 // system's error, such as a folder on the way that the user may not search.
 std::error_code NameIsFree(const std::string& path) noexcept;
 
-// The system's text for an error, without trailing blanks, line breaks and full stops.
+// The system's text for an error, without trailing blanks, line breaks and full stops
+// (engine/SystemErrorText.h declares it again for the layers above).
 std::string SystemErrorText(const std::error_code& error);
 
 // The path as messages show it: absolute, with the system's separators.

@@ -390,13 +390,12 @@ bool NativeFile::HeldAlone() const noexcept {
   return !leased_ || ::fcntl(handle_, F_GETLEASE) == F_WRLCK;
 }
 
-std::error_code IdOfPath(const std::string& path, FileId& id) noexcept {
+std::optional<FileId> IdOfPath(const std::string& path) noexcept {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
-    return LastError();
+    return std::nullopt;
   }
-  id = IdOf(info);
-  return {};
+  return IdOf(info);
 }
 
 void RemoveFileIfPossible(const std::string& path) noexcept {
@@ -422,8 +421,7 @@ void SyncFolderOf(const std::string& path) noexcept {
 
 // Whether `path` (links followed) names the file `expected` now.
 std::error_code RequireSameFile(const std::string& path, const FileId& expected) noexcept {
-  FileId now;
-  if (IdOfPath(path, now) || now != expected) {
+  if (IdOfPath(path) != expected) {
     return FileError::MovedOrReplaced;
   }
   return {};

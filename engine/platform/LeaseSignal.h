@@ -8,7 +8,7 @@ namespace kestrune {
 // The signal by which the kernel tells a lease holder that another program opens its file.
 inline constexpr int kLeaseSignal = SIGIO;
 
-// Whether PrepareProcessForChanges has given the lease signal its handler: without it a
+// Whether SetUpChangeSignals has given the lease signal its handler: without it a
 // lease's break would end the process, so no lease may then be taken.
 bool LeaseBreaksHandled() noexcept;
 

@@ -12,20 +12,24 @@ namespace kestrune {
 using namespace win32;
 
 // No access asked: a file that another program holds with share mode 0 can still be named.
-std::error_code IdOfPath(const std::string& path, FileId& id) noexcept {
+std::optional<FileId> IdOfPath(const std::string& path) noexcept {
   const std::wstring system_path = SystemPath(path);
   if (system_path.empty()) {
-    return ::GetLastError() == ERROR_SUCCESS ? Win32Error(ERROR_PATH_NOT_FOUND) : LastError();
+    return std::nullopt;
   }
   const HANDLE file =
       ::CreateFileW(system_path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    return LastError();
+    return std::nullopt;
   }
+  FileId id;
   const std::error_code error = IdOfHandle(file, id);
   ::CloseHandle(file);
-  return error;
+  if (error) {
+    return std::nullopt;
+  }
+  return id;
 }
 
 void RemoveFileIfPossible(const std::string& path) noexcept {
@@ -54,8 +58,7 @@ bool NameExistsCode(DWORD code) noexcept {
 }
 
 std::error_code RequireSameFile(const std::string& path, const FileId& expected) noexcept {
-  FileId now;
-  if (IdOfPath(path, now) || now != expected) {
+  if (IdOfPath(path) != expected) {
     return FileError::MovedOrReplaced;
   }
   return {};

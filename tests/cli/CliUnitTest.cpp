@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <io.h>
 #else
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -504,6 +505,40 @@ TEST(Batch, AFileWhoseRunThrowsEndsThatFileAlone) {
   EXPECT_EQ(out, "a: protected\nb: protected\nd: protected\ne: protected\nf: protected\n");
   EXPECT_EQ(err, "c: error: An unexpected failure ended the command.\n");
 }
+
+#ifndef _WIN32
+// An Interrupts holds the interrupts and ignores SIGPIPE while it lives, and puts both back as
+// they were when it ends: a program that goes on afterwards is interrupted and ended as before.
+TEST(Interrupts, PutBackTheSignalMaskAndSigpipesActionWhenTheyEnd) {
+  sigset_t interrupts_only;
+  sigemptyset(&interrupts_only);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    sigaddset(&interrupts_only, signal_number);
+  }
+  sigset_t mask_before;
+  ASSERT_EQ(::sigprocmask(SIG_UNBLOCK, &interrupts_only, &mask_before), 0);
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  struct sigaction pipe_before {};
+  ASSERT_EQ(::sigaction(SIGPIPE, &default_action, &pipe_before), 0);
+  {
+    const Interrupts interrupts;
+    sigset_t held;
+    ::sigprocmask(SIG_SETMASK, nullptr, &held);
+    EXPECT_EQ(sigismember(&held, SIGINT), 1);
+  }
+  sigset_t after;
+  ::sigprocmask(SIG_SETMASK, nullptr, &after);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    EXPECT_EQ(sigismember(&after, signal_number), 0) << "signal " << signal_number;
+  }
+  struct sigaction pipe_after {};
+  ::sigaction(SIGPIPE, nullptr, &pipe_after);
+  EXPECT_EQ(pipe_after.sa_handler, SIG_DFL);
+  ::sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+  ::sigaction(SIGPIPE, &pipe_before, nullptr);
+}
+#endif
 
 }  // namespace
 }  // namespace kestrune::cli

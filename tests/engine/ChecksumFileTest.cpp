@@ -120,7 +120,7 @@ TEST(SaveLines, ReplacesNothingButTheFileThatWasRead) {
   EXPECT_EQ(ReadText(path), "ab12cd34  a.bin\n");
 
   WriteText(dir.Path("read.crc"), "7\r\n");
-  const std::optional<FileIdentity> read = IdentityOf(dir.Path("read.crc"));
+  const std::optional<FileId> read = IdOfPath(dir.Path("read.crc"));
   EXPECT_EQ(SaveLines(path, {"5"}, read), SaveResult::NameTaken);  // another file has the name
   EXPECT_EQ(ReadText(path), "ab12cd34  a.bin\n");
 
@@ -137,7 +137,7 @@ TEST(RemoveLines, RemovesOnlyTheFileThatWasRead) {
   TempDir dir;
   const std::string path = dir.Path("a.bin.crc");
   WriteText(path, "7\r\n");
-  const std::optional<FileIdentity> read = IdentityOf(path);
+  const std::optional<FileId> read = IdOfPath(path);
   ASSERT_TRUE(read);
   WriteText(dir.Path("other"), "ab12cd34  a.bin\n");
   std::filesystem::rename(dir.Path("other"), path);
@@ -148,7 +148,7 @@ TEST(RemoveLines, RemovesOnlyTheFileThatWasRead) {
   EXPECT_EQ(RemoveLines(path, *read, why), RemoveResult::NameTaken);  // nothing has the name
 
   WriteText(path, "7\r\n");
-  EXPECT_EQ(RemoveLines(path, *IdentityOf(path), why), RemoveResult::Removed);
+  EXPECT_EQ(RemoveLines(path, *IdOfPath(path), why), RemoveResult::Removed);
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_EQ(EntriesIn(dir.root()), 0u);
 }

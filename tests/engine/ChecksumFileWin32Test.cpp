@@ -10,11 +10,11 @@
 #include <filesystem>
 
 #include "ChecksumFile.h"
-#include "SaveLinesOver.h"
 #include "Errors.h"
 #include "FileIdentity.h"
 #include "FileSystem.h"
 #include "LockHolder.h"
+#include "SaveLinesOver.h"
 #include "TempDir.h"
 
 namespace kestrune::testing {
@@ -61,7 +61,7 @@ TEST(RemoveLinesOnWindows, FileHeldByAnotherProgramIsNotRemovedAndKept) {
   TempDir dir;
   const std::string path = dir.Path("a\xC5\x82.bin.crc");  // ł
   WriteText(path, "7\r\n");
-  const std::optional<FileIdentity> read = IdentityOf(path);
+  const std::optional<FileId> read = IdOfPath(path);
   ASSERT_TRUE(read);
   std::error_code why;
   {

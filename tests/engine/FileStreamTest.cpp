@@ -48,8 +48,9 @@ TEST(FileStream, ReadsAndWritesAt64BitPositions) {
   const char text[] = "far";
   stream.Seek(kSize - 3);
   stream.WriteBuffer(text, 3);
-  EXPECT_EQ(stream.Position(), kSize);
   char back[3] = {};
+  // The write left the position at its end, past 4 GiB: the end of the file.
+  EXPECT_THROW(stream.ReadBuffer(back, 1), StreamReadError);
   stream.Seek(kSize - 3);
   stream.ReadBuffer(back, 3);
   EXPECT_EQ(std::string(back, 3), "far");
@@ -58,24 +59,23 @@ TEST(FileStream, ReadsAndWritesAt64BitPositions) {
 
 // Two names of one file share its id, another file has its own, and the open file keeps the
 // id it was opened with.
-TEST(FileIdentity, NamesOfOneFileShareItsId) {
+TEST(FileId, NamesOfOneFileShareItsId) {
   TempDir dir;
   const std::string first = dir.Path("first.bin");  // std::filesystem takes it as ANSI on Windows
   const std::string other = dir.Path("é 日本.bin");
   WriteFile(first, PatternBytes(10));
   WriteFile(other, PatternBytes(10));
   std::filesystem::create_hard_link(first, dir.Path("link.bin"));
-  const auto id = IdentityOf(first);
+  const auto id = IdOfPath(first);
   ASSERT_TRUE(id.has_value());
-  EXPECT_EQ(IdentityOf(dir.Path("link.bin")), id);
-  EXPECT_NE(IdentityOf(other), id);
-  EXPECT_FALSE(IdentityOf(dir.Path("missing.bin")).has_value());
-  FileId missing;
-  EXPECT_TRUE(IdOfPath(dir.Path("missing.bin"), missing));
+  EXPECT_EQ(IdOfPath(dir.Path("link.bin")), id);
+  EXPECT_NE(IdOfPath(other), id);
+  EXPECT_FALSE(IdOfPath(dir.Path("missing.bin")).has_value());
+  EXPECT_FALSE(IdOfPath(dir.Path("missing.bin")).has_value());
 
   FileStream stream = FileStream::OpenExclusive(first);
   EXPECT_EQ(stream.Id(), *id);
-  EXPECT_EQ(IdentityOf(first), id) << "a file held exclusively can still be named";
+  EXPECT_EQ(IdOfPath(first), id) << "a file held exclusively can still be named";
   EXPECT_TRUE(stream.StillAtItsName());
   EXPECT_FALSE(StillNames(other, stream.Id()));
 }

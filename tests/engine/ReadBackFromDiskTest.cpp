@@ -72,7 +72,6 @@ class LosingHeadBlockStream final : public Stream {
       : file_(file), disk_(disk), at_(at), old_head_(std::move(old_head)) {}
 
   std::int64_t Size() override { return file_.Size(); }
-  std::int64_t Position() const override { return file_.Position(); }
   void Seek(std::int64_t position) override { file_.Seek(position); }
   std::size_t Read(void* buffer, std::size_t count) override { return file_.Read(buffer, count); }
   std::size_t Write(const void* buffer, std::size_t count) override {

@@ -3,6 +3,7 @@
 // memory and written in one piece, are checked against it byte for byte.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,8 @@ class ReferenceScrambler {
     std::uint16_t state = key;
     BlockPass(file, 0, state, false);
     BlockPass(file, file.size() - 1031, state, false);
+    const std::string marker = "noprote";
+    std::copy(marker.begin(), marker.end(), file.end() - 7);
   }
 
  private:

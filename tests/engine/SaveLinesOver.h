@@ -11,7 +11,7 @@
 namespace kestrune::testing {
 
 inline SaveResult SaveLinesOver(const std::string& path, const std::vector<std::string>& lines) {
-  return SaveLines(path, lines, IdentityOf(path));
+  return SaveLines(path, lines, IdOfPath(path));
 }
 
 }  // namespace kestrune::testing

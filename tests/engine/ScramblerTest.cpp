@@ -97,8 +97,7 @@ TEST_P(ScramblerRoundTrip, MatchesByteByByteReferenceAndRestoresData) {
   ReferenceScrambler::Unprotect(expected, c.key);
   const ByteVector out = ReadFile(path);
   EXPECT_EQ(out, expected);
-  // The trailer stays "protect" until the command writes "noprote" over it.
-  EXPECT_EQ(TailText(out, 7), kProtect);
+  EXPECT_EQ(TailText(out, 7), kNoprote);
   const std::size_t content = c.data_ending == kNoprote ? data.size() - 7 : data.size();
   EXPECT_TRUE(
       std::equal(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(content), out.begin()));
@@ -140,13 +139,8 @@ TEST_F(ScramblerTest, WrongPassThenReprotectRestoresProtectedFile) {
             ByteVector(data.begin(), data.begin() + 1024));
   EXPECT_NE(ByteVector(garbled.end() - 1031, garbled.end() - 7),
             ByteVector(data.end() - 1024, data.end()));
+  EXPECT_EQ(TailText(garbled, 7), kNoprote);
 
-  // The unprotect command would now have written "noprote"; do the same.
-  {
-    ByteVector released = garbled;
-    std::copy(kNoprote.begin(), kNoprote.end(), released.end() - 7);
-    WriteFile(path, released);
-  }
   Protect(path, 1001);
   EXPECT_EQ(ReadFile(path), protected_file);
 
@@ -178,14 +172,15 @@ TEST_F(ScramblerTest, TouchesOnlyHeadTailAndTrailerOfLargeSparseFile) {
   ByteVector tail(1031);
   file.Seek(kSize - 1024);
   file.ReadBuffer(tail.data(), tail.size());
-  EXPECT_EQ(WithMarker(ByteVector(1024, 0), kProtect), tail);
+  EXPECT_EQ(WithMarker(ByteVector(1024, 0), kNoprote), tail);
 }
 
 TEST_F(ScramblerTest, LeavesPositionAfterTailBlock) {
   const std::string path = Make(PatternBytes(3000));
   FileStream stream = FileStream::OpenExclusive(path);
-  ProtectStream(stream, 5);
-  EXPECT_EQ(stream.Position(), 3000);
+  FaultyStream probe(stream);
+  ProtectStream(probe, 5);
+  EXPECT_EQ(probe.Position(), 3000);
 }
 
 TEST_F(ScramblerTest, RefusesStreamShorterThanTwoBlocksAndTrailer) {

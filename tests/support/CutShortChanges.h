@@ -36,7 +36,7 @@ inline void LeaveProtectCutShort(const std::string& path, ProtectKey key,
   RecordKeeper keeper(file, RecordedCommand::Protect, step);
   RecordThenCrash crash(keeper);
   try {
-    PlanProtect(file, key).Commit(&crash);
+    ProtectStream(file, key, &crash);
   } catch (const CrashAfterRecord&) {
   }
 }

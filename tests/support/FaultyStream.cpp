@@ -14,22 +14,28 @@ bool FaultyStream::FaultNow(Fault kind, int count) {
 
 std::size_t FaultyStream::Read(void* buffer, std::size_t count) {
   faulted_last_ = false;
-  accesses_.push_back({false, Position(), static_cast<std::int64_t>(count)});
-  return inner_.Read(buffer, count);
+  accesses_.push_back({false, position_, static_cast<std::int64_t>(count)});
+  const std::size_t done = inner_.Read(buffer, count);
+  position_ += static_cast<std::int64_t>(done);
+  return done;
 }
 
 std::size_t FaultyStream::Write(const void* buffer, std::size_t count) {
-  accesses_.push_back({true, Position(), static_cast<std::int64_t>(count)});
+  accesses_.push_back({true, position_, static_cast<std::int64_t>(count)});
   ++writes_;
   faulted_last_ = true;
   if (FaultNow(Fault::WriteNothing, writes_)) {
     return 0;
   }
+  std::size_t done = 0;
   if (FaultNow(Fault::ShortWrite, writes_)) {
-    return inner_.Write(buffer, count / 2);
+    done = inner_.Write(buffer, count / 2);
+  } else {
+    faulted_last_ = false;
+    done = inner_.Write(buffer, count);
   }
-  faulted_last_ = false;
-  return inner_.Write(buffer, count);
+  position_ += static_cast<std::int64_t>(done);
+  return done;
 }
 
 // The faults stand for a full disk.

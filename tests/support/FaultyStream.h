@@ -28,8 +28,10 @@ class FaultyStream final : public Stream {
       : inner_(inner), fault_(fault), nth_(nth) {}
 
   std::int64_t Size() override { return inner_.Size(); }
-  std::int64_t Position() const override { return inner_.Position(); }
-  void Seek(std::int64_t position) override { inner_.Seek(position); }
+  void Seek(std::int64_t position) override {
+    position_ = position;
+    inner_.Seek(position);
+  }
   std::size_t Read(void* buffer, std::size_t count) override;
   std::size_t Write(const void* buffer, std::size_t count) override;
   std::error_code LastError() const override;
@@ -43,6 +45,9 @@ class FaultyStream final : public Stream {
   // Runs right before every sync, to let another process in while the change is on its way.
   std::function<void()> before_sync;
 
+  // Where the next read or write begins, as the seeks, reads and writes through this stream left
+  // it.
+  std::int64_t Position() const { return position_; }
   const std::vector<Access>& accesses() const { return accesses_; }
   int writes() const { return writes_; }
   int syncs() const { return syncs_; }
@@ -54,6 +59,7 @@ class FaultyStream final : public Stream {
   Stream& inner_;
   Fault fault_;
   int nth_;
+  std::int64_t position_ = 0;
   int writes_ = 0;
   int syncs_ = 0;
   bool fault_happened_ = false;

@@ -16,7 +16,6 @@ class MemoryStream final : public Stream {
   explicit MemoryStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
   std::int64_t Size() override { return static_cast<std::int64_t>(bytes_.size()); }
-  std::int64_t Position() const override { return position_; }
   void Seek(std::int64_t position) override { position_ = position; }
   std::size_t Read(void* buffer, std::size_t count) override {
     if (position_ < 0 || position_ >= Size()) {

@@ -5,6 +5,6 @@
 
 namespace {
 
-[[maybe_unused]] const bool kPrepared = (kestrune::PrepareProcessForChanges(), true);
+[[maybe_unused]] const bool kPrepared = (kestrune::SetUpChangeSignals(), true);
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST(FileSystem, FileExistsOnlyForRegularFiles) {
 }
 
 // A rename breaks no lock and no lease: only the name tells that another file is there now.
-TEST(FileIdentity, FileMovedOntoTheNameIsAnotherFile) {
+TEST(FileId, FileMovedOntoTheNameIsAnotherFile) {
   TempDir dir;
   const std::string path = dir.Path("a.bin");
   WriteFile(path, PatternBytes(10));
