@@ -5,14 +5,15 @@
 // Every case is compared with what is on disk.
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/sysmacros.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 
 #include <filesystem>
 #include <string>
 
 #include "CliProcess.h"
+#include "UnixSocket.h"
 
 namespace kestrune::testing {
 namespace {
@@ -47,16 +48,6 @@ std::vector<std::string> TemporariesIn(const std::string& folder) {
     }
   }
   return found;
-}
-
-void MakeUnixSocket(const std::string& path) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.size(), sizeof address.sun_path);
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ::close(fd);
 }
 
 struct KindCase {

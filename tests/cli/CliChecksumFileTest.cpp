@@ -1,6 +1,7 @@
 // The checksum file and the paths that name no file to change, as each file's line tells them.
 #include "CliProcess.h"
 #include "ReportTexts.h"
+#include "UnixSocket.h"
 
 namespace kestrune::testing {
 namespace {
@@ -123,13 +124,7 @@ TEST(CliPaths, ThatNameNoFileToChangeSayWhy) {
   std::filesystem::copy_file(kCli, cli);
   ::chmod(cli.c_str(), 0755);
   const std::string socket_path = dir.Path("socket");
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
-  std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ::close(fd);
+  MakeUnixSocket(socket_path);
   const std::string folder = dir.Path("locked");
   std::filesystem::create_directory(folder);
   const std::string hidden = folder + "/data.bin";

@@ -11,8 +11,11 @@
 #include <cstdlib>
 
 #include "InTestFolder.h"
+#include "Interposed.h"
 
 namespace {
+
+using kestrune::interposed::Real;
 
 std::atomic<int> calls{0};
 
@@ -26,11 +29,6 @@ void KillIfNth() {
 bool NameInTestFolder(const char* path) {
   const char* folder = std::getenv("KESTRUNE_TEST_FOLDER");
   return folder != nullptr && std::string(path).rfind(std::string(folder) + "/", 0) == 0;
-}
-
-template <typename Function>
-Function Real(const char* name) {
-  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
 }  // namespace

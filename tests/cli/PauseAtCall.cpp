@@ -15,19 +15,15 @@
 #include <cstring>
 #include <string>
 
+#include "Interposed.h"
 #include "PauseUntilGo.h"
 
 namespace {
 
-std::atomic<int> matching_calls{0};
+using kestrune::interposed::PathOf;
+using kestrune::interposed::Real;
 
-std::string PathOf(int fd) {
-  char link[64];
-  char target[PATH_MAX];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  const ssize_t n = ::readlink(link, target, sizeof target - 1);
-  return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
-}
+std::atomic<int> matching_calls{0};
 
 bool Holds(const char* text) {
   const char* name = std::getenv("KESTRUNE_TEST_PAUSE_NAME");
@@ -50,11 +46,6 @@ void PauseAtDescriptor(const char* call, int fd) {
   if (std::getenv("KESTRUNE_TEST_PAUSE_CALL") != nullptr) {
     PauseIf(call, Holds(PathOf(fd).c_str()));
   }
-}
-
-template <typename Function>
-Function Real(const char* name) {
-  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "ReportTexts.h"
 #include "StatusCommand.h"
 #include "TempDir.h"
+#include "UnixSocket.h"
 #include "UnprotectCommandTest.h"
 
 namespace kestrune::testing {
@@ -220,10 +221,8 @@ TEST(ChecksumFileThatCannotBeRemoved, IsSaidInAMessage) {
               const Outcome expected{.result = Result::Done,
                                      .checksum = ChecksumResult::NotRemoved,
                                      .checksum_error = denied};
-              return outcome.result == expected.result &&
-                     outcome.checksum == expected.checksum &&
-                     outcome.checksum_error == expected.checksum_error &&
-                     window.messages == said;
+              return outcome.result == expected.result && outcome.checksum == expected.checksum &&
+                     outcome.checksum_error == expected.checksum_error && window.messages == said;
             }),
             0);
   EXPECT_EQ(ReadText(path + ".crc"), record);
@@ -280,16 +279,6 @@ TEST_F(HugeChecksumFile, IsReadNoFurtherThanItsFirstLineUnderSmallMemory) {
 
 // Paths that name no file to change, through both commands and status: the window asks for
 // another file as for a missing one, and the outcome tells why.
-void MakeSocket(const std::string& path) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.size(), sizeof address.sun_path);
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ::close(fd);
-}
-
 struct RefusedPath {
   Result result;
   std::error_code error;
@@ -319,7 +308,7 @@ bool EveryCommandRefuses(const std::string& path, const RefusedPath& expected) {
 
 TEST(PathsThatNameNoFileToChange, SocketIsNotARegularFile) {
   TempDir dir;
-  MakeSocket(dir.Path("socket"));
+  MakeUnixSocket(dir.Path("socket"));
   WriteText(dir.Path("socket.crc"), "12345\r\n");
   EXPECT_TRUE(
       EveryCommandRefuses(dir.Path("socket"), {Result::NotRegularFile, {}, FileKind::NotRegular}));

@@ -1,5 +1,7 @@
 #include "DiskOperations.h"
 
+#include "Interposed.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +16,9 @@
 namespace kestrune::testing {
 namespace {
 
+using interposed::PathOf;
+using interposed::Real;
+
 struct Recording {
   std::mutex mutex;
   bool on = false;
@@ -24,19 +29,6 @@ struct Recording {
 Recording& Recorded() {
   static Recording recording;
   return recording;
-}
-
-template <typename Function>
-Function Real(const char* name) {
-  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
-}
-
-std::string PathOf(int fd) {
-  char link[64];
-  char target[PATH_MAX];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  const ssize_t n = ::readlink(link, target, sizeof target - 1);
-  return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
 }
 
 bool Below(const std::string& path) {
