@@ -73,8 +73,12 @@ held_while() {
   [ "$status" -eq 0 ] || fail "install-deps.sh ended with $status after waiting for $lock"
   wait "$holder" || fail "the holder of $lock failed"
   end_group "$holder"
-  said=$(grep '^Waiting for' "$scratch/install-deps-$package.log")
-  [ "$(printf '%s\n' "$said" | wc -l)" -eq 1 ] || fail "install-deps.sh said more than once: $said"
+  # Each holder is named once. Another apt-get of this machine may take the lock after the
+  # test's holder lets go, and is then named in a line of its own.
+  all_said=$(grep '^Waiting for' "$scratch/install-deps-$package.log")
+  repeated=$(printf '%s\n' "$all_said" | sort | uniq -d)
+  [ -z "$repeated" ] || fail "install-deps.sh said more than once: $repeated"
+  said=$(printf '%s\n' "$all_said" | head -n 1)
   case "$said" in
     "Waiting for apt-get (process $holder) to finish installing or updating: it holds $lock "*) ;;
     *) fail "install-deps.sh said \"$said\", not whom it waits for ($holder, $lock)" ;;
