@@ -22,8 +22,8 @@ void FileStream::Close() noexcept {
 }
 
 FileStream FileStream::OpenExclusive(const std::string& path) {
-  std::error_code error;
-  NativeFile file = NativeFile::Open(path, OpenMode::Exclusive, error);
+  NativeFile file;
+  std::error_code error = NativeFile::Open(path, OpenMode::Exclusive, file);
   std::int64_t size = 0;
   FileId id;
   if (!error) {
