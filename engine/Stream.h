@@ -8,18 +8,20 @@
 namespace kestrune {
 
 // Every failure is thrown, never returned: StreamReadError for a read or a size that cannot be
-// had, StreamWriteError for a write, a truncation or a sync, each with the system's reason, and
-// FileChangedError when another program has used the file. A return value is always an answer,
-// never a failure: Read returns fewer bytes than asked only at the end of the file.
+// had, StreamWriteError for a write, a truncation or a sync, each with the system's reason where
+// it gave one, and FileChangedError when another program has used the file. A return value is
+// always an answer, never a failure: Read returns fewer bytes than asked only at the end of the
+// file.
 //
 // A stream does not know what its caller's change has written, so its errors tell no fate
 // beyond their own call: StreamReadError and StreamWriteError none, FileChangedError that
 // nothing was written (as before a change's first write). A caller that has written throws
 // them again with the fate of its change, as StreamChange does.
 //
-// After a failed call the stream stays usable and holds what the call did before it failed:
-// a failed Write leaves the position past the bytes that reached the file, and Size() grown by
-// them; the other calls move nothing. Closing the file is the owner's (FileStream).
+// After a failed call the stream stays usable and tells what the call did before it failed: a
+// failed Read or Write leaves the position past the bytes that moved (a Write's grow Size()),
+// so that a caller knows whether anything was written; a failed Truncate leaves Size() as it
+// was. Closing the file is the owner's (FileStream).
 class Stream {
  public:
   virtual ~Stream() = default;
