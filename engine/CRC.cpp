@@ -152,10 +152,9 @@ std::uint32_t UpdateCrc32(std::uint32_t crc, const void* buffer, std::size_t len
 FileCrcStatus ComputeFileCrc32(const std::string& path, std::uint32_t& result,
                                const ProgressCallback& progress) {
   try {
-    std::error_code error;
-    const NativeFile file = NativeFile::Open(path, OpenMode::SharedRead, error);
+    NativeFile file;
     std::int64_t size = 0;
-    if (error || file.Size(size)) {
+    if (NativeFile::Open(path, OpenMode::SharedRead, file) || file.Size(size)) {
       return FileCrcStatus::Failed;
     }
     if (size >= CrcMaxFileSize) {

@@ -72,8 +72,8 @@ class Temporary {
 void CreateTemporaryBeside(const std::string& path, Temporary& temporary, std::error_code& error) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     const std::string name = TemporaryNameBeside(path, attempt);
-    temporary.file = NativeFile::CreateNew(name, error);
-    if (temporary.file.IsOpen()) {
+    error = NativeFile::CreateNew(name, temporary.file);
+    if (!error) {
       temporary.name = name;
       return;
     }
@@ -102,8 +102,8 @@ std::string ReadHead(const NativeFile& file, std::int64_t limit, bool& more,
 // The replaced file's permissions, from the file itself, once it is known to be the one read.
 std::error_code TakeAccessOfReplaced(NativeFile& file, const std::string& path,
                                      const FileId& replacing) {
-  std::error_code error;
-  const NativeFile replaced = NativeFile::Open(path, OpenMode::Read, error);
+  NativeFile replaced;
+  const std::error_code error = NativeFile::Open(path, OpenMode::Read, replaced);
   FileId id;
   if (error == std::errc::no_such_file_or_directory ||
       (!error && (replaced.Id(id) || id != replacing))) {
@@ -171,7 +171,8 @@ std::error_code ReplaceInPlace(const std::string& path, std::string_view content
                                const std::optional<FileId>& replacing) {
   std::error_code error;
   if (!replacing) {
-    NativeFile created = NativeFile::CreateNew(path, error);
+    NativeFile created;
+    error = NativeFile::CreateNew(path, created);
     return error ? error : WriteNew(std::move(created), path, content);
   }
   error = MayRewriteInPlace(path);
@@ -182,7 +183,8 @@ std::error_code ReplaceInPlace(const std::string& path, std::string_view content
     return error;
   }
   // Never created here: a name that is gone by now is another program's doing.
-  NativeFile file = NativeFile::Open(path, OpenMode::SharedReadWrite, error);
+  NativeFile file;
+  error = NativeFile::Open(path, OpenMode::SharedReadWrite, file);
   if (error == std::errc::no_such_file_or_directory) {
     return FileError::MovedOrReplaced;
   }
@@ -236,8 +238,8 @@ void RemoveIfLeftTemporary(const std::string& name) {
   if (MayRewriteInPlace(name)) {
     return;  // a link, a folder, another user's, or a file with other names
   }
-  std::error_code error;
-  NativeFile file = NativeFile::Open(name, OpenMode::Exclusive, error);
+  NativeFile file;
+  std::error_code error = NativeFile::Open(name, OpenMode::Exclusive, file);
   if (error || file.MayRewrite()) {
     return;
   }
@@ -349,8 +351,8 @@ bool IsChecksumText(std::string_view line) {
 }
 
 std::vector<std::string> LoadLines(const std::string& path, std::optional<FileId>* read) {
-  std::error_code error;
-  const NativeFile file = NativeFile::Open(path, OpenMode::Read, error);
+  NativeFile file;
+  std::error_code error = NativeFile::Open(path, OpenMode::Read, file);
   FileId id;
   if (!error && read != nullptr) {
     error = file.Id(id);  // which file was opened belongs to the open

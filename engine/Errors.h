@@ -14,7 +14,8 @@
 
 namespace kestrune {
 
-// What became of the file that a failure is about, as its bytes on disk are.
+// What became of the file that a failure is about, as its bytes on disk are. StreamChange.h
+// says which failure of a change leaves which.
 enum class FileFate {
   NothingWritten,  // not a byte was written: a failed open, a refusal, a failure before writing
   PutBack,         // bytes were written, and every one of them is back on disk as it was

@@ -13,7 +13,7 @@ FileState ReadFileState(const std::string& path) {
   }
   NativeFile file;
   if (!error) {
-    file = NativeFile::Open(path, OpenMode::Read, error);
+    error = NativeFile::Open(path, OpenMode::Read, file);
   }
   std::int64_t size = 0;
   if (!error) {

@@ -22,8 +22,8 @@ void FileStream::Close() noexcept {
 }
 
 FileStream FileStream::OpenExclusive(const std::string& path) {
-  std::error_code error;
-  NativeFile file = NativeFile::Open(path, OpenMode::Exclusive, error);
+  NativeFile file;
+  std::error_code error = NativeFile::Open(path, OpenMode::Exclusive, file);
   std::int64_t size = 0;
   FileId id;
   if (!error) {
@@ -40,18 +40,23 @@ FileStream FileStream::OpenExclusive(const std::string& path) {
 
 std::size_t FileStream::Read(void* buffer, std::size_t count) {
   std::size_t done = 0;
-  last_error_ = synced_ ? file_->ReadFromDiskAt(position_, buffer, count, done)
-                        : file_->ReadAt(position_, buffer, count, done);
+  const std::error_code error = synced_ ? file_->ReadFromDiskAt(position_, buffer, count, done)
+                                        : file_->ReadAt(position_, buffer, count, done);
   position_ += static_cast<std::int64_t>(done);
+  if (error) {
+    throw StreamReadError(error);
+  }
   return done;
 }
 
-std::size_t FileStream::Write(const void* buffer, std::size_t count) {
+void FileStream::Write(const void* buffer, std::size_t count) {
   std::size_t done = 0;
-  last_error_ = file_->WriteAt(position_, buffer, count, done);
+  const std::error_code error = file_->WriteAt(position_, buffer, count, done);
   position_ += static_cast<std::int64_t>(done);
   size_ = std::max(size_, position_);
-  return done;
+  if (error) {
+    throw StreamWriteError(error);
+  }
 }
 
 void FileStream::Truncate(std::int64_t size) {
@@ -68,16 +73,17 @@ void FileStream::Sync() {
   synced_ = true;
 }
 
-std::int64_t FileStream::SizeOnDisk() {
-  std::int64_t size = 0;
-  if (const std::error_code error = file_->Size(size)) {
+void FileStream::RequireUnchangedByOthers() {
+  if (!file_->HeldAlone()) {
+    throw FileChangedError(path_, FileFate::NothingWritten);
+  }
+  std::int64_t size_on_disk = 0;
+  if (const std::error_code error = file_->Size(size_on_disk)) {
     throw StreamReadError(error);
   }
-  return size;
-}
-
-bool FileStream::UnchangedByOthers() {
-  return file_->HeldAlone() && SizeOnDisk() == size_;
+  if (size_on_disk != size_) {
+    throw FileChangedError(path_, FileFate::NothingWritten);
+  }
 }
 
 bool FileStream::StillAtItsName() {

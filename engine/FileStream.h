@@ -13,7 +13,8 @@ class NativeFile;
 
 // Owns one NativeFile. Non-copyable, movable; the destructor closes the file and never throws.
 // OpenExclusive throws FileOpenError (path made absolute, with the system's text); the Stream
-// operations report failures as the Stream contract says; Close reports nothing.
+// operations throw as the Stream contract says, with the NativeFile's error as their code;
+// Close reports nothing.
 class FileStream final : public Stream {
  public:
   // Opens an existing regular file for reading and writing that no other program may use
@@ -28,15 +29,14 @@ class FileStream final : public Stream {
 
   std::int64_t Size() override { return size_; }
   void Seek(std::int64_t position) override { position_ = position; }
+  std::int64_t Position() const override { return position_; }
   std::size_t Read(void* buffer, std::size_t count) override;
-  std::size_t Write(const void* buffer, std::size_t count) override;
-  std::error_code LastError() const override { return last_error_; }
+  void Write(const void* buffer, std::size_t count) override;
   void Truncate(std::int64_t size) override;
   // From the first Sync on, every Read comes from the disk, not from the system's cache (see
   // NativeFile::ReadFromDiskAt), so that what is read back is what the disk holds.
   void Sync() override;
-  bool UnchangedByOthers() override;
-  std::int64_t SizeOnDisk() override;
+  void RequireUnchangedByOthers() override;
   bool StillAtItsName() override;
   std::string Name() const override { return path_; }
 
@@ -58,7 +58,6 @@ class FileStream final : public Stream {
   std::int64_t size_;
   FileId id_;
   std::int64_t position_ = 0;
-  std::error_code last_error_;
   bool synced_ = false;  // whether a Sync has succeeded: reads then come from the disk
 };
 

@@ -31,8 +31,8 @@ std::string BesideRecordName(const std::string& path) {
 // removes what it wrote on failure.
 std::error_code WriteDurably(const std::string& location, const Bytes& bytes,
                              std::shared_ptr<NativeFile>& held) {
-  std::error_code error;
-  NativeFile created = NativeFile::CreateNew(location, error);
+  NativeFile created;
+  std::error_code error = NativeFile::CreateNew(location, created);
   if (error) {
     return error;
   }
@@ -43,8 +43,8 @@ std::error_code WriteDurably(const std::string& location, const Bytes& bytes,
     RemoveFile(location);
     return error;
   }
-  NativeFile file = NativeFile::Open(location, OpenMode::Exclusive, error);
-  if (error) {
+  NativeFile file;
+  if ((error = NativeFile::Open(location, OpenMode::Exclusive, file))) {
     return error;  // another run took the new name meanwhile: it is that run's
   }
   std::size_t done = 0;
@@ -124,18 +124,16 @@ void RemoveRecord(const StoredRecord& record) noexcept {
 }
 
 std::shared_ptr<NativeFile> HoldRecord(const std::string& location) {
-  std::error_code error;
-  NativeFile file = NativeFile::Open(location, OpenMode::Exclusive, error);
-  if (error) {
+  NativeFile file;
+  if (NativeFile::Open(location, OpenMode::Exclusive, file)) {
     return nullptr;
   }
   return std::make_shared<NativeFile>(std::move(file));
 }
 
 bool RecordInUse(const std::string& location) noexcept {
-  std::error_code error;
-  NativeFile::Open(location, OpenMode::Exclusive, error);
-  return error == FileError::InUse;
+  NativeFile file;
+  return NativeFile::Open(location, OpenMode::Exclusive, file) == FileError::InUse;
 }
 
 std::vector<std::string> RecordLocationsFor(const std::string& path, std::uint64_t volume,
@@ -180,9 +178,8 @@ void SyncFolderOf(const std::string& path) noexcept {
 }
 
 std::optional<Bytes> ReadRecordFile(const std::string& location) {
-  std::error_code error;
-  const NativeFile file = NativeFile::Open(location, OpenMode::Read, error);
-  if (error) {
+  NativeFile file;
+  if (NativeFile::Open(location, OpenMode::Read, file)) {
     return std::nullopt;
   }
   return ReadRecord(file);

@@ -35,6 +35,14 @@ std::vector<const StreamChange::Patch*> StreamChange::WriteOrder() const {
   return order;
 }
 
+// The bytes at `offset`, fewer where the file ends.
+Bytes StreamChange::ReadAt(std::int64_t offset, std::size_t count) {
+  Bytes bytes(count);
+  stream_.Seek(offset);
+  bytes.resize(stream_.Read(bytes.data(), bytes.size()));
+  return bytes;
+}
+
 // What the change was planned on is read once more right before the first write.
 void StreamChange::RequireUnchanged() {
   try {
@@ -45,19 +53,15 @@ void StreamChange::RequireUnchanged() {
 }
 
 void StreamChange::RequireUnchangedBytes() {
-  bool unchanged = stream_.UnchangedByOthers() && stream_.Size() == original_size_;
-  for (auto patch = patches_.begin(); unchanged && patch != patches_.end(); ++patch) {
-    Bytes now(patch->before.size());
-    stream_.Seek(patch->offset);
-    const bool whole = stream_.Read(now.data(), now.size()) == now.size();
-    if (!whole && stream_.LastError()) {
-      throw StreamReadError(stream_.LastError());
-    }
-    unchanged = whole && now == patch->before;
-  }
-  if (!unchanged || !stream_.UnchangedByOthers()) {
+  stream_.RequireUnchangedByOthers();
+  const bool unchanged = stream_.Size() == original_size_ &&
+                         std::all_of(patches_.begin(), patches_.end(), [this](const Patch& patch) {
+                           return ReadAt(patch.offset, patch.before.size()) == patch.before;
+                         });
+  if (!unchanged) {
     throw FileChangedError(stream_.Name(), FileFate::NothingWritten);
   }
+  stream_.RequireUnchangedByOthers();
 }
 
 // Throws StreamWriteError, with the system's reason, when a write or the sync fails.
@@ -65,13 +69,15 @@ void StreamChange::WriteAll(Written& written) {
   const std::vector<const Patch*> order = WriteOrder();
   written.touched.reserve(order.size());
   for (const Patch* patch : order) {
-    written.touched.push_back(patch);  // before writing: a short write changes bytes too
+    written.touched.push_back(patch);  // before writing: a failed write may change bytes too
     stream_.Seek(patch->offset);
-    const std::size_t moved = stream_.Write(patch->after.data(), patch->after.size());
-    written.any = written.any || moved > 0;
-    if (moved != patch->after.size()) {
-      throw StreamWriteError(stream_.LastError());
+    try {
+      stream_.Write(patch->after.data(), patch->after.size());
+    } catch (const StreamWriteError&) {
+      written.any = written.any || stream_.Position() != patch->offset;  // how far it got
+      throw;
     }
+    written.any = written.any || !patch->after.empty();
   }
   stream_.Sync();
 }
@@ -79,20 +85,9 @@ void StreamChange::WriteAll(Written& written) {
 // Where no lease tells of another program, a change it made of the same length shows only in
 // the bytes: those written are read back from the disk.
 bool StreamChange::AsWritten() {
-  for (const Patch& patch : patches_) {
-    Bytes now(patch.after.size());
-    stream_.Seek(patch.offset);
-    if (stream_.Read(now.data(), now.size()) != now.size()) {
-      if (stream_.LastError()) {
-        throw StreamReadError(stream_.LastError());
-      }
-      return false;
-    }
-    if (now != patch.after) {
-      return false;
-    }
-  }
-  return true;
+  return std::all_of(patches_.begin(), patches_.end(), [this](const Patch& patch) {
+    return ReadAt(patch.offset, patch.after.size()) == patch.after;
+  });
 }
 
 // The change is on disk; it stays only if the file is still wholly as it made it, and its name
@@ -100,7 +95,9 @@ bool StreamChange::AsWritten() {
 void StreamChange::CheckAfterWriting(const Written& written) {
   bool unchanged = false;
   try {
-    unchanged = stream_.UnchangedByOthers() && AsWritten();
+    stream_.RequireUnchangedByOthers();
+    unchanged = AsWritten();
+  } catch (const FileChangedError&) {       // thrown again below, with the put-back's fate
   } catch (const StreamReadError& error) {  // not knowing is no success either
     throw StreamReadError(error.code(), PutBack(written));
   } catch (const std::bad_alloc&) {
@@ -168,16 +165,18 @@ FileFate StreamChange::PutBack(const Written& written) noexcept {
 
 // The old bytes go back in runs, each where the file still holds what this change wrote. A
 // byte that holds neither is another program's, and one beyond the file's end another program
-// cut off: those stay as they are, and the change is not wholly undone.
+// cut off: those stay as they are, and the change is not wholly undone. A range that cannot be
+// read or written is left as it is, and the put-back goes on with the next.
 bool StreamChange::PutBackPatch(const Patch& patch, std::vector<Run>& runs) {
   const Bytes& before = patch.before;
-  Bytes now(before.size());
-  stream_.Seek(patch.offset);
-  const std::size_t there = stream_.Read(now.data(), now.size());
-  if (there != now.size() && stream_.LastError()) {
+  Bytes now;
+  try {
+    now = ReadAt(patch.offset, before.size());
+  } catch (const StreamReadError&) {
     return false;
   }
-  bool whole = there == now.size();
+  const std::size_t there = now.size();
+  bool whole = there == before.size();
   for (std::size_t i = 0; i < there;) {
     const auto ours = [&](std::size_t at) { return now[at] == patch.after[at]; };
     if (now[i] == before[i]) {
@@ -193,13 +192,23 @@ bool StreamChange::PutBackPatch(const Patch& patch, std::vector<Run>& runs) {
       Run run{patch.offset + static_cast<std::int64_t>(i),
               Bytes(before.begin() + static_cast<std::ptrdiff_t>(i),
                     before.begin() + static_cast<std::ptrdiff_t>(end))};
-      stream_.Seek(run.offset);
-      whole = stream_.Write(run.bytes.data(), run.bytes.size()) == run.bytes.size() && whole;
+      whole = WriteRun(run) && whole;
       runs.push_back(std::move(run));
       i = end;
     }
   }
   return whole;
+}
+
+// Whether the run's old bytes went back; a failed write is left as it is.
+bool StreamChange::WriteRun(const Run& run) {
+  try {
+    stream_.Seek(run.offset);
+    stream_.Write(run.bytes.data(), run.bytes.size());
+    return true;
+  } catch (const StreamWriteError&) {
+    return false;
+  }
 }
 
 // The bytes this change added go only if they are all still there as it wrote them and
@@ -221,12 +230,13 @@ bool StreamChange::TakeBackGrowth(const std::vector<const Patch*>& touched, Byte
       }
     }
   }
-  Bytes now(added.size() + 1);  // one more: whether anything follows
-  stream_.Seek(original_size_);
-  const std::size_t there = stream_.Read(now.data(), now.size());
-  if (there != now.size() && stream_.LastError()) {
+  Bytes now;
+  try {
+    now = ReadAt(original_size_, added.size() + 1);  // one more: whether anything follows
+  } catch (const StreamReadError&) {
     return false;
   }
+  const std::size_t there = now.size();
   if (there > added.size() ||
       !std::equal(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(there), added.begin())) {
     return false;
@@ -241,21 +251,14 @@ bool StreamChange::TakeBackGrowth(const std::vector<const Patch*>& touched, Byte
 // What the put-back wrote is read back after the sync (see Stream::Sync for where from),
 // and the bytes this change added are gone where it took them back; what another program
 // appended since may follow the old end.
+// Throws StreamReadError when they cannot be read.
 bool StreamChange::ReadsBack(const std::vector<Run>& runs, const Bytes& taken_back) {
-  for (const Run& run : runs) {
-    Bytes now(run.bytes.size());
-    stream_.Seek(run.offset);
-    if (stream_.Read(now.data(), now.size()) != now.size() || now != run.bytes) {
-      return false;
-    }
-  }
-  Bytes after_end(taken_back.size());
-  stream_.Seek(original_size_);
-  const std::size_t there = stream_.Read(after_end.data(), after_end.size());
-  return !stream_.LastError() &&
-         (there == 0 ||
-          !std::equal(after_end.begin(), after_end.begin() + static_cast<std::ptrdiff_t>(there),
-                      taken_back.begin()));
+  const bool runs_back = std::all_of(runs.begin(), runs.end(), [this](const Run& run) {
+    return ReadAt(run.offset, run.bytes.size()) == run.bytes;
+  });
+  const Bytes after_end = runs_back ? ReadAt(original_size_, taken_back.size()) : Bytes{};
+  return runs_back &&
+         (after_end.empty() || !std::equal(after_end.begin(), after_end.end(), taken_back.begin()));
 }
 
 }  // namespace kestrune

@@ -13,26 +13,41 @@ namespace kestrune {
 
 // Collects replacements whose old bytes the caller has already read, then writes them all.
 //
-// Commit first reads every old range again and checks that nobody else has used the file and
-// that its name still names it: when anything differs it writes nothing and throws. Then it
-// writes first whatever grows the stream, then the rest in the order staged, syncs, and checks
-// again that the file is as it made it, its bytes (read back after the sync: see Stream::Sync)
-// and its name included. From the first write to the end, the process's ending signals are
-// held (ChangeInProgress).
+// Calling sequence: construct on a stream held exclusively (FileStream::OpenExclusive), Stage
+// every replacement, Commit once. Commit:
+//  1. reads every old range again and checks that nobody else has used the file and that its
+//     name still names it;
+//  2. calls the recorder, if any, with every staged range (see below);
+//  3. writes first whatever grows the stream, then the rest in the order staged, and syncs;
+//  4. checks again that the file is as it made it: its bytes (read back after the sync: see
+//     Stream::Sync), nobody else's use, its name.
+// From the first write to the end, the process's ending signals are held (ChangeInProgress).
 //
-// When a write, the sync or a check fails, it puts the old bytes and the old length back, but
-// only where the file still holds what this change wrote: a byte that holds neither the old
-// nor the new value is another program's and stays, and so does a length that another program
-// changed. What it put back is synced and read back. The error thrown then
-// carries the system's reason and the file's fate: NothingWritten, PutBack, or MayBeDamaged
-// when anything could not be put back or is not known to be on disk.
+// Commit returns only when the whole change is on disk and checked; every failure is thrown,
+// as one of the errors of Errors.h whose fate() says what the file holds:
+//  - NothingWritten: a check of step 1 failed (FileChangedError, FileMovedError, or
+//    StreamReadError with the system's reason), the recorder threw (what it threw), or the
+//    first write failed before any byte moved (StreamWriteError). The file is as it was.
+//  - PutBack: a write, the sync (StreamWriteError) or a check of step 4 (FileChangedError,
+//    FileMovedError, StreamReadError) failed after bytes moved, and the put-back restored them.
+//  - MayBeDamaged: as PutBack, but something could not be put back, or is not known to be on
+//    disk. The error is the first failure's; the put-back's own failures are not reported.
+// Out of memory during the writes or the checks of step 4 is reported as the StreamWriteError
+// or StreamReadError "Not enough memory", with the put-back's fate.
 //
-// Given a recorder, Commit calls it once, after the checks before writing and before the first
-// write (the signals already held), with every staged range: the record that outlives a crash
-// is on disk before any byte of the file changes. What the recorder throws, Commit throws with
-// nothing written. Whoever made the record removes it once the change is wholly done (the
-// checksum file's step included), or failed as NothingWritten or PutBack; after MayBeDamaged
-// it stays, for the next run to complete the change.
+// The put-back's rules. It restores the old bytes and the old length only where the file still
+// holds what this change wrote: a byte that holds neither the old nor the new value is another
+// program's and stays, and so does a length that another program changed (bytes appended after
+// the change's growth are not cut). It goes on past a range it cannot read or write, to put
+// back as much as it can; the fate is then MayBeDamaged. What it put back is synced and read
+// back before it counts as PutBack.
+//
+// The crash record. Given a recorder, Commit calls it once, after the checks of step 1 and
+// before the first write (the signals already held): the record that outlives a crash is on
+// disk before any byte of the file changes. Commit never removes it: whoever made it removes
+// it once the change is wholly done (the checksum file's step included), or failed as
+// NothingWritten or PutBack; after MayBeDamaged it stays, for the next run to complete the
+// change.
 class StreamChange {
  public:
   explicit StreamChange(Stream& stream);
@@ -62,6 +77,7 @@ class StreamChange {
   bool Grows(const Patch& patch) const;
   void Record(ChangeRecorder& recorder) const;
   std::vector<const Patch*> WriteOrder() const;
+  Bytes ReadAt(std::int64_t offset, std::size_t count);
   void RequireUnchanged();
   void RequireUnchangedBytes();
   void WriteAll(Written& written);
@@ -69,6 +85,7 @@ class StreamChange {
   void CheckAfterWriting(const Written& written);
   FileFate PutBack(const Written& written) noexcept;
   bool PutBackPatch(const Patch& patch, std::vector<Run>& runs);
+  bool WriteRun(const Run& run);
   bool TakeBackGrowth(const std::vector<const Patch*>& touched, Bytes& taken_back);
   bool ReadsBack(const std::vector<Run>& runs, const Bytes& taken_back);
 

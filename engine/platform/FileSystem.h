@@ -71,9 +71,18 @@ using NativeHandle = int;
 #endif
 
 // One open regular file. Non-copyable, noexcept moves; the destructor closes it, never throws
-// and ignores a failed close. Nothing here throws: every failure comes back as a
-// std::error_code in the system's category (or FileErrorCategory's), and a failed open gives a
-// file that is not open.
+// and ignores a failed close.
+//
+// Nothing here throws. Every call that can fail returns its failure, and only there: a
+// std::error_code in the system's category (or FileErrorCategory's), clear on success. What a
+// call finds comes back through its last parameter, which after a failure holds:
+//  - for Open and CreateNew, a file that is not open (whatever `file` held is closed first);
+//  - for ReadAt, ReadFromDiskAt and WriteAt, in `done`, how many bytes moved before the failure;
+//  - for Size, Id and Birth, what it held before.
+// A failed Truncate, Sync or TakeAccessOf may have done part of its work; a failed Close has
+// closed the file all the same. The calls that cannot fail (IsOpen, HeldAlone,
+// AdviseSequentialReading) return their answer or nothing. The file is the caller's: a file
+// that CreateNew made and a later call failed on stays on disk until the caller removes it.
 class NativeFile {
  public:
   NativeFile() noexcept = default;
@@ -83,10 +92,12 @@ class NativeFile {
   NativeFile& operator=(const NativeFile&) = delete;
   ~NativeFile() { Close(); }
 
-  // Opens an existing regular file. Never waits: not for a FIFO, a device or another program.
-  static NativeFile Open(const std::string& path, OpenMode mode, std::error_code& error) noexcept;
-  // Creates a file that must not exist yet, for writing; an existing file or link fails.
-  static NativeFile CreateNew(const std::string& path, std::error_code& error) noexcept;
+  // Opens an existing regular file into `file`. Never waits: not for a FIFO, a device or
+  // another program.
+  static std::error_code Open(const std::string& path, OpenMode mode, NativeFile& file) noexcept;
+  // Creates a file that must not exist yet, for writing, into `file`; an existing file or link
+  // fails (std::errc::file_exists).
+  static std::error_code CreateNew(const std::string& path, NativeFile& file) noexcept;
 
   bool IsOpen() const noexcept;
 

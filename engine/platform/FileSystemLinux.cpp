@@ -191,15 +191,15 @@ NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
   return *this;
 }
 
-NativeFile NativeFile::Open(const std::string& path, OpenMode mode,
-                            std::error_code& error) noexcept {
+std::error_code NativeFile::Open(const std::string& path, OpenMode mode,
+                                 NativeFile& file) noexcept {
+  file = NativeFile();
   const int fd = RetryOnInterrupt(
       [&] { return ::open(path.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
   if (fd < 0) {
-    error = OpenFailure(errno);
-    return {};
+    return OpenFailure(errno);
   }
-  NativeFile file(fd);
+  NativeFile opened(fd);  // closed again on failure
   std::error_code failure = RegularFileError(fd);
   if (!failure) {
     failure = OpenFailure(LockFor(mode, fd));
@@ -207,31 +207,29 @@ NativeFile NativeFile::Open(const std::string& path, OpenMode mode,
   if (!failure && mode == OpenMode::Exclusive) {
     const Lease lease = TakeWriteLease(fd);
     failure = lease == Lease::InUse ? FileError::InUse : std::error_code();
-    file.leased_ = lease == Lease::Taken;
+    opened.leased_ = lease == Lease::Taken;
   }
   if (!failure) {
     failure = OpenFailure(ClearNonBlocking(fd));
   }
-  if (failure) {
-    error = failure;
-    return {};
+  if (!failure) {
+    file = std::move(opened);
   }
-  error.clear();
-  return file;
+  return failure;
 }
 
 // The new file is locked from its creation, so that a look for temporaries left by a crash
 // (an Exclusive open) passes over one that is being written.
-NativeFile NativeFile::CreateNew(const std::string& path, std::error_code& error) noexcept {
+std::error_code NativeFile::CreateNew(const std::string& path, NativeFile& file) noexcept {
+  file = NativeFile();
   const int fd = RetryOnInterrupt(
       [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
   if (fd < 0) {
-    error = LastError();
-    return {};
+    return LastError();
   }
   ::flock(fd, LOCK_EX | LOCK_NB);  // a file no other program has seen yet: it cannot fail
-  error.clear();
-  return NativeFile(fd);
+  file = NativeFile(fd);
+  return {};
 }
 
 bool NativeFile::IsOpen() const noexcept {

@@ -75,36 +75,36 @@ NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
   return *this;
 }
 
-NativeFile NativeFile::Open(const std::string& path, OpenMode mode,
-                            std::error_code& error) noexcept {
+std::error_code NativeFile::Open(const std::string& path, OpenMode mode,
+                                 NativeFile& file) noexcept {
+  file = NativeFile();
   const HANDLE handle = OpenExisting(path, mode);
   if (handle == INVALID_HANDLE_VALUE) {
-    error = InUseOrLastError();
-    return {};
+    return InUseOrLastError();
   }
-  NativeFile file(handle);
-  error = RegularFileError(handle, false);
-  if (error) {
-    return {};
+  NativeFile opened(handle);  // closed again on failure
+  const std::error_code error = RegularFileError(handle, false);
+  if (!error) {
+    file = std::move(opened);
   }
-  return file;
+  return error;
 }
 
 // The reparse point itself is created or opened, never what it points to, so an existing
 // link fails.
-NativeFile NativeFile::CreateNew(const std::string& path, std::error_code& error) noexcept {
+std::error_code NativeFile::CreateNew(const std::string& path, NativeFile& file) noexcept {
+  file = NativeFile();
   const HANDLE handle =
       CreateFileAt(path, GENERIC_WRITE, 0, CREATE_NEW, FILE_FLAG_OPEN_REPARSE_POINT);
   if (handle == INVALID_HANDLE_VALUE) {
     // The generic code, which callers compare with: Windows' own maps to it on no library.
     const DWORD code = ::GetLastError();
-    error = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS
-                ? std::make_error_code(std::errc::file_exists)
-                : Win32Error(code);
-    return {};
+    return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS
+               ? std::make_error_code(std::errc::file_exists)
+               : Win32Error(code);
   }
-  error.clear();
-  return NativeFile(handle);
+  file = NativeFile(handle);
+  return {};
 }
 
 bool NativeFile::IsOpen() const noexcept {

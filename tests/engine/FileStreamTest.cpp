@@ -47,7 +47,7 @@ TEST(FileStream, ReadsAndWritesAt64BitPositions) {
   EXPECT_EQ(stream.Size(), kSize);
   const char text[] = "far";
   stream.Seek(kSize - 3);
-  stream.WriteBuffer(text, 3);
+  stream.Write(text, 3);
   char back[3] = {};
   // The write left the position at its end, past 4 GiB: the end of the file.
   EXPECT_THROW(stream.ReadBuffer(back, 1), StreamReadError);

@@ -86,10 +86,9 @@ TEST(FileStreamOnWindows, ExclusiveHandleKeepsReadersOfThisProcessOut) {
   const std::string path = dir.Path("held.bin");
   WriteFile(path, PatternBytes(3000));
   FileStream held = FileStream::OpenExclusive(path);
-  std::error_code error;
-  const NativeFile reader = NativeFile::Open(path, OpenMode::Read, error);
+  NativeFile reader;
+  EXPECT_EQ(NativeFile::Open(path, OpenMode::Read, reader), FileError::InUse);
   EXPECT_FALSE(reader.IsOpen());
-  EXPECT_EQ(error, FileError::InUse);
   EXPECT_TRUE(FileExists(path));  // looked up without asking for reading or writing
 }
 
@@ -136,8 +135,8 @@ TEST(FileStreamOnWindows, PathLongerThanMaxPathWorks) {
     ASSERT_TRUE(::CreateDirectoryW(made.back().c_str(), nullptr)) << ::GetLastError();
   }
   const std::string path = folder + "long.bin";
-  std::error_code error;
-  NativeFile created = NativeFile::CreateNew(path, error);
+  NativeFile created;
+  const std::error_code error = NativeFile::CreateNew(path, created);
   ASSERT_FALSE(error) << error.message();
   std::size_t done = 0;
   const ByteVector data = PatternBytes(3000);
@@ -165,9 +164,8 @@ TEST(FileStreamOnWindows, FiveGiBSparseFileGetsItsTrailerAtTheEnd) {
     EXPECT_EQ(stream.Size(), kSize);
     ProtectStream(stream, 5);
   }
-  std::error_code error;
-  const NativeFile file = NativeFile::Open(path, OpenMode::Read, error);
-  ASSERT_FALSE(error);
+  NativeFile file;
+  ASSERT_FALSE(NativeFile::Open(path, OpenMode::Read, file));
   std::int64_t size = 0;
   ASSERT_FALSE(file.Size(size));
   EXPECT_EQ(size, kSize + 7);

@@ -48,8 +48,9 @@ TEST(PieceCrcHelper, ThrowsWhenItsThreadCannotBeStarted) {
   EXPECT_EQ(ExitCodeWithoutASecondThread(
                 4 * 4096 + 1,
                 [](const std::string& path, const ByteVector& data) {
-                  std::error_code error;
-                  const NativeFile file = NativeFile::Open(path, OpenMode::SharedReadWrite, error);
+                  NativeFile file;
+                  const std::error_code error =
+                      NativeFile::Open(path, OpenMode::SharedReadWrite, file);
                   const FilePieces pieces{file, static_cast<std::int64_t>(data.size()), 4096};
                   PieceCrcs crcs(pieces, 16);
                   try {

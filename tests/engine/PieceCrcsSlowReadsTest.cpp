@@ -48,9 +48,8 @@ TEST_P(PieceCrcsParts, AreAskedAboutInBetweenWhileReadsAreSlow) {
   if (cut >= 0) {
     std::filesystem::resize_file(FsPath(path), static_cast<std::uintmax_t>(cut));
   }
-  std::error_code error;
-  const NativeFile file = NativeFile::Open(path, OpenMode::SharedReadWrite, error);
-  ASSERT_FALSE(error);
+  NativeFile file;
+  ASSERT_FALSE(NativeFile::Open(path, OpenMode::SharedReadWrite, file));
   const FilePieces pieces{file, static_cast<std::int64_t>(kPieceOfParts), kPieceOfParts};
   PieceCrcs crcs(pieces, 16);
   const PieceBuffer buffer(kPieceOfParts);

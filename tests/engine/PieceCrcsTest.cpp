@@ -31,9 +31,8 @@ std::uint32_t ZlibCrc(const ByteVector& bytes, std::int64_t offset, std::size_t 
 }
 
 NativeFile OpenAsTheChecksumDoes(const std::string& path) {
-  std::error_code error;
-  NativeFile file = NativeFile::Open(path, OpenMode::SharedReadWrite, error);
-  if (error) {
+  NativeFile file;
+  if (const std::error_code error = NativeFile::Open(path, OpenMode::SharedReadWrite, file)) {
     throw std::system_error(error, path);
   }
   return file;

@@ -23,11 +23,11 @@ constexpr std::size_t kTrailer = 7;
 void WriteLikeAChange(FileStream& stream) {
   const Bytes block(kBlock, 0xB5);
   stream.Seek(0);
-  stream.WriteBuffer(block.data(), block.size());
+  stream.Write(block.data(), block.size());
   stream.Seek(kFileSize - kTrailer - kBlock);
-  stream.WriteBuffer(block.data(), block.size());
+  stream.Write(block.data(), block.size());
   stream.Seek(kFileSize - kTrailer);
-  stream.WriteBuffer(block.data(), kTrailer);
+  stream.Write(block.data(), kTrailer);
 }
 
 // The mount's options after "loop".
@@ -73,18 +73,15 @@ class LosingHeadBlockStream final : public Stream {
 
   std::int64_t Size() override { return file_.Size(); }
   void Seek(std::int64_t position) override { file_.Seek(position); }
+  std::int64_t Position() const override { return file_.Position(); }
   std::size_t Read(void* buffer, std::size_t count) override { return file_.Read(buffer, count); }
-  std::size_t Write(const void* buffer, std::size_t count) override {
-    return file_.Write(buffer, count);
-  }
-  std::error_code LastError() const override { return file_.LastError(); }
+  void Write(const void* buffer, std::size_t count) override { file_.Write(buffer, count); }
   void Truncate(std::int64_t size) override { file_.Truncate(size); }
   void Sync() override {
     file_.Sync();
     lost_ = lost_ || disk_.WriteUnderneath(at_, old_head_);
   }
-  bool UnchangedByOthers() override { return file_.UnchangedByOthers(); }
-  std::int64_t SizeOnDisk() override { return file_.SizeOnDisk(); }
+  void RequireUnchangedByOthers() override { file_.RequireUnchangedByOthers(); }
   bool StillAtItsName() override { return file_.StillAtItsName(); }
   std::string Name() const override { return file_.Name(); }
 

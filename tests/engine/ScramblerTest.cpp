@@ -205,7 +205,8 @@ void PrintTo(const FaultCase& c, std::ostream* out) {
 
 class ScramblerFaults : public ScramblerTest, public ::testing::WithParamInterface<FaultCase> {};
 
-// Three writes (trailer, tail, head) and one sync: every one of them may fail.
+// Three writes (trailer, tail, head) and one sync: every one of them may fail. The error says
+// that nothing was written only when no byte had moved: a first write that failed at once.
 TEST_P(ScramblerFaults, FailedWriteLeavesFileAsItWas) {
   const FaultCase& c = GetParam();
   const ByteVector before = WithMarker(PatternBytes(4096), c.data_ending);
@@ -213,7 +214,14 @@ TEST_P(ScramblerFaults, FailedWriteLeavesFileAsItWas) {
   {
     FileStream file = FileStream::OpenExclusive(path);
     FaultyStream faulty(file, c.fault, c.nth);
-    EXPECT_THROW(ProtectStream(faulty, 42), StreamWriteError);
+    const bool none_moved = c.fault == Fault::WriteNothing && c.nth == 1;
+    try {
+      ProtectStream(faulty, 42);
+      ADD_FAILURE() << "no failure";
+    } catch (const StreamWriteError& error) {
+      EXPECT_EQ(error.fate(), none_moved ? FileFate::NothingWritten : FileFate::PutBack)
+          << error.what();
+    }
     EXPECT_TRUE(faulty.fault_happened());
   }
   EXPECT_EQ(ReadFile(path), before);

@@ -13,34 +13,22 @@ bool FaultyStream::FaultNow(Fault kind, int count) {
 }
 
 std::size_t FaultyStream::Read(void* buffer, std::size_t count) {
-  faulted_last_ = false;
-  accesses_.push_back({false, position_, static_cast<std::int64_t>(count)});
-  const std::size_t done = inner_.Read(buffer, count);
-  position_ += static_cast<std::int64_t>(done);
-  return done;
+  accesses_.push_back({false, inner_.Position(), static_cast<std::int64_t>(count)});
+  return inner_.Read(buffer, count);
 }
 
-std::size_t FaultyStream::Write(const void* buffer, std::size_t count) {
-  accesses_.push_back({true, position_, static_cast<std::int64_t>(count)});
+// The write faults stand for a full disk.
+void FaultyStream::Write(const void* buffer, std::size_t count) {
+  accesses_.push_back({true, inner_.Position(), static_cast<std::int64_t>(count)});
   ++writes_;
-  faulted_last_ = true;
   if (FaultNow(Fault::WriteNothing, writes_)) {
-    return 0;
+    throw StreamWriteError(std::make_error_code(std::errc::no_space_on_device));
   }
-  std::size_t done = 0;
   if (FaultNow(Fault::ShortWrite, writes_)) {
-    done = inner_.Write(buffer, count / 2);
-  } else {
-    faulted_last_ = false;
-    done = inner_.Write(buffer, count);
+    inner_.Write(buffer, count / 2);
+    throw StreamWriteError(std::make_error_code(std::errc::no_space_on_device));
   }
-  position_ += static_cast<std::int64_t>(done);
-  return done;
-}
-
-// The faults stand for a full disk.
-std::error_code FaultyStream::LastError() const {
-  return faulted_last_ ? std::make_error_code(std::errc::no_space_on_device) : inner_.LastError();
+  inner_.Write(buffer, count);
 }
 
 void FaultyStream::Sync() {

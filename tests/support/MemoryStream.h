@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Errors.h"
 #include "Stream.h"
 
 namespace kestrune::testing {
@@ -17,6 +18,7 @@ class MemoryStream final : public Stream {
 
   std::int64_t Size() override { return static_cast<std::int64_t>(bytes_.size()); }
   void Seek(std::int64_t position) override { position_ = position; }
+  std::int64_t Position() const override { return position_; }
   std::size_t Read(void* buffer, std::size_t count) override {
     if (position_ < 0 || position_ >= Size()) {
       return 0;
@@ -27,9 +29,9 @@ class MemoryStream final : public Stream {
     position_ += static_cast<std::int64_t>(n);
     return n;
   }
-  std::size_t Write(const void* buffer, std::size_t count) override {
+  void Write(const void* buffer, std::size_t count) override {
     if (position_ < 0) {
-      return 0;
+      throw StreamWriteError();
     }
     const auto end = static_cast<std::size_t>(position_) + count;
     if (end > bytes_.size()) {
@@ -37,13 +39,10 @@ class MemoryStream final : public Stream {
     }
     std::memcpy(bytes_.data() + position_, buffer, count);
     position_ += static_cast<std::int64_t>(count);
-    return count;
   }
-  std::error_code LastError() const override { return {}; }
   void Truncate(std::int64_t size) override { bytes_.resize(static_cast<std::size_t>(size)); }
   void Sync() override {}
-  bool UnchangedByOthers() override { return true; }
-  std::int64_t SizeOnDisk() override { return Size(); }
+  void RequireUnchangedByOthers() override {}
   bool StillAtItsName() override { return true; }
   std::string Name() const override { return "memory"; }
 
