@@ -1,6 +1,6 @@
 // The checksum file rewritten in place (no temporary name fits beside it) while another program
 // acts on its name right at the rewrite's open: the lines reach the file that was read, under
-// its name, or nothing at all. Its own program: its open replaces the C library's.
+// its name and no other, or nothing at all. Its own program: its open replaces the C library's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 
 #include "AroundOpen.h"
 #include "ChecksumFile.h"
+#include "Errors.h"
 #include "TempDir.h"
 
 namespace kestrune::testing {
@@ -21,6 +22,7 @@ const std::string kRead = "7\r\n";                  // the checksum file that wa
 const std::string kOther = "ab12cd34  a.bin\n";     // another program's file
 constexpr const char* kReadAside = "read-aside";    // where the file read is moved meanwhile
 constexpr const char* kOtherAside = "other-aside";  // where the other file goes again
+constexpr const char* kLink = "link";               // another name of the file read
 
 // The names in the folder, each with what it holds.
 using Folder = std::vector<std::pair<std::string, std::string>>;
@@ -40,7 +42,8 @@ struct OpenRaceCase {
   std::function<void(const TempDir& dir, const std::string& path)> before;
   std::function<void(const TempDir& dir, const std::string& path)> after;
   SaveResult result;
-  Folder left;  // by name: the checksum file's own name is "crc"
+  Folder left;          // by name: the checksum file's own name is "crc"
+  const char* refusal;  // the reason of the FileCreateError thrown instead, or empty
 };
 
 void PrintTo(const OpenRaceCase& c, std::ostream* out) {
@@ -62,13 +65,18 @@ void MoveTheFileReadAway(const TempDir& dir, const std::string& path) {
   std::filesystem::rename(path, dir.Path(kReadAside));
 }
 
+// As a hard link that another user plants: the checksum would reach that name too.
+void MakeAnotherName(const TempDir& dir, const std::string& path) {
+  std::filesystem::create_hard_link(path, dir.Path(kLink));
+}
+
 void Nothing(const TempDir&, const std::string&) {}
 
 class InPlaceRewrite : public ::testing::TestWithParam<OpenRaceCase> {};
 
-// Where the name at the open is not the file read, or the file open is no longer at the name
-// just after, nothing is written anywhere: the file is looked at again through the descriptor,
-// not by its name alone.
+// Where the name at the open is not the file read, the file open is no longer at the name just
+// after, or it has another name by then, nothing is written anywhere: the file is looked at
+// again through the descriptor, not by its name alone.
 TEST_P(InPlaceRewrite, ReachesOnlyTheFileReadUnderItsName) {
   const OpenRaceCase& c = GetParam();
   TempDir dir;
@@ -79,16 +87,27 @@ TEST_P(InPlaceRewrite, ReachesOnlyTheFileReadUnderItsName) {
   ASSERT_TRUE(read);
   AroundNextOpenOf(
       path, [&] { c.before(dir, path); }, [&] { c.after(dir, path); });
-  const SaveResult result = SaveLines(path, {"5"}, read);
+  std::string refusal;
+  SaveResult result = SaveResult::NameTaken;
+  try {
+    result = SaveLines(path, {"5"}, read);
+  } catch (const FileCreateError& error) {
+    refusal = error.what();
+  }
   EXPECT_TRUE(EndAroundOpen()) << "the rewrite never opened the name";
-  EXPECT_EQ(result, c.result);
+  if (*c.refusal != '\0') {
+    EXPECT_EQ(refusal, "Cannot create file \"" + path + "\". " + c.refusal);
+  } else {
+    EXPECT_EQ(refusal, "");
+    EXPECT_EQ(result, c.result);
+  }
   Folder left = c.left;
   for (auto& [name, content] : left) {
     name = name == "crc" ? crc_name + ".crc" : name;
   }
   std::sort(left.begin(), left.end());
   EXPECT_EQ(Contents(dir), left);
-  if (c.result == SaveResult::Saved) {
+  if (c.result == SaveResult::Saved && *c.refusal == '\0') {
     EXPECT_EQ(IdOfPath(path), read) << "rewritten in place";
   }
 }
@@ -96,24 +115,35 @@ TEST_P(InPlaceRewrite, ReachesOnlyTheFileReadUnderItsName) {
 INSTANTIATE_TEST_SUITE_P(
     Table, InPlaceRewrite,
     ::testing::Values(
-        OpenRaceCase{"NothingMeanwhile", Nothing, Nothing, SaveResult::Saved, {{"crc", "5\r\n"}}},
+        OpenRaceCase{
+            "NothingMeanwhile", Nothing, Nothing, SaveResult::Saved, {{"crc", "5\r\n"}}, ""},
         // The name is swapped for the open alone, and back: every look by name after it finds
         // the file read.
         OpenRaceCase{"AnotherFileOnlyWhileItIsOpened",
                      MoveAnotherFileOnto,
                      MoveTheFileReadBack,
                      SaveResult::NameTaken,
-                     {{"crc", kRead}, {kOtherAside, kOther}}},
+                     {{"crc", kRead}, {kOtherAside, kOther}},
+                     ""},
         OpenRaceCase{"AnotherFileFromTheOpenOn",
                      MoveAnotherFileOnto,
                      Nothing,
                      SaveResult::NameTaken,
-                     {{"crc", kOther}, {kReadAside, kRead}}},
+                     {{"crc", kOther}, {kReadAside, kRead}},
+                     ""},
         OpenRaceCase{"TheFileReadMovedAwayOnceOpen",
                      Nothing,
                      MoveTheFileReadAway,
                      SaveResult::NameTaken,
-                     {{kReadAside, kRead}}}),
+                     {{kReadAside, kRead}},
+                     ""},
+        // The name was looked at before: only the open file itself tells of its other name.
+        OpenRaceCase{"AnotherNameMadeRightBeforeTheOpen",
+                     MakeAnotherName,
+                     Nothing,
+                     SaveResult::NameTaken,
+                     {{"crc", kRead}, {kLink, kRead}},
+                     "The file has other names (hard links), which would change with it"}),
     [](const ::testing::TestParamInfo<OpenRaceCase>& info) {
       return std::string(info.param.name);
     });
