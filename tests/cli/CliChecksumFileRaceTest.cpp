@@ -1,6 +1,7 @@
 // The checksum file's name as other programs may use it meanwhile: something that is no
 // regular file is never replaced nor removed; a file that another program puts at the name
-// while kestrune-cli writes or removes its own stays; a checksum file that cannot be removed
+// while kestrune-cli writes or removes its own stays, and so does the checksum file of a file
+// that another program replaces before the removal; a checksum file that cannot be removed
 // is said; a replaced one keeps who may read it; what a crash left beside it is cleaned up.
 // Every case is compared with what is on disk.
 #include <linux/fs.h>
