@@ -94,11 +94,5 @@ extern "C" int open(const char* path, int flags, ...) {
   return around::OpenAround(real, path, flags, mode);
 }
 
-extern "C" int open64(const char* path, int flags, ...) {
-  static const auto real = kestrune::interposed::Real<around::OpenFunction>("open64");
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = around::ModeOf(flags, arguments);
-  va_end(arguments);
-  return around::OpenAround(real, path, flags, mode);
-}
+// The same call under its other name, which on 64-bit systems is open itself.
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
