@@ -1,6 +1,7 @@
 // The checksum file's name as other programs may use it meanwhile: something that is no
 // regular file is never replaced nor removed; a file that another program puts at the name
-// while kestrune-cli writes or removes its own stays; a checksum file that cannot be removed
+// while kestrune-cli writes or removes its own stays, and so does the checksum file of a file
+// that another program replaces before the removal; a checksum file that cannot be removed
 // is said; a replaced one keeps who may read it; what a crash left beside it is cleaned up.
 // Every case is compared with what is on disk.
 #include <linux/fs.h>
@@ -201,6 +202,39 @@ INSTANTIATE_TEST_SUITE_P(
                       // The second read of the checksum file: the one after the change.
                       RaceCase{"BeforeTheRemoval", false, true, "close", ".crc", 2}),
     [](const ::testing::TestParamInfo<RaceCase>& info) { return std::string(info.param.name); });
+
+// Once unprotect has changed the file, and before it removes the checksum file, another program
+// moves the file aside and another protected file onto its name (as a program that saves by
+// renaming does): the checksum file belongs to neither by then and stays, byte for byte, and
+// the line says so.
+TEST(AnotherFileMovedOntoTheFileMeanwhile, KeepsItsChecksumFileAtUnprotect) {
+  TempDir dir;
+  const std::string folder = std::filesystem::canonical(dir.root()).string();
+  const std::string file = folder + "/film é.avi";
+  const std::string crc = file + ".crc";
+  const std::string aside = folder + "/film é.old.avi";
+  const ByteVector data = PatternBytes(4000, 36);
+  const ByteVector other = WithMarker(PatternBytes(4000, 37), ProtectedMarker);
+  WriteFile(file, data);
+  ASSERT_EQ(Cli({"protect", "--checksum", "--pass-fd", "0", file}, kPass + "\n").exit_code, 0);
+  const std::string record = ReadText(crc);
+  const auto move_another_file_onto_it = [&] {
+    std::filesystem::rename(file, aside);
+    WriteFile(folder + "/other", other);
+    std::filesystem::rename(folder + "/other", file);
+  };
+  // The second read of the checksum file: the one after the change.
+  const ProcessResult result = RunPausedAt(folder, {"unprotect", "--yes", "--pass-fd", "0", file},
+                                           "close", ".crc", 2, move_another_file_onto_it);
+
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out,
+            file + ": unprotected (" + crc + " left alone: the path names another file by now)\n");
+  EXPECT_EQ(ReadText(crc), record);
+  EXPECT_EQ(ReadFile(aside), WithMarker(data, ReleasedMarker));
+  EXPECT_EQ(ReadFile(file), other);
+  EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
+}
 
 bool SetImmutable(const std::string& path, bool on) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

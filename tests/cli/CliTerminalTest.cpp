@@ -347,6 +347,7 @@ TEST(CliTerminal, ProgressLineIsCutToTheTerminalsWidth) {
 }
 
 // Keys typed while a checksum runs do not break into its line; they answer the next question.
+// The checksum's reads wait until the keys are typed, so that it is sure to run meanwhile.
 TEST(CliTerminal, KeysTypedDuringAChecksumAreNotEchoedAndAnswerTheQuestion) {
   TempDir dir;
   const std::string file = dir.Path("a.bin");
@@ -359,14 +360,18 @@ TEST(CliTerminal, KeysTypedDuringAChecksumAreNotEchoedAndAnswerTheQuestion) {
   Protect(window);
   ProcessOptions options;
   options.error_on_terminal = true;
+  const std::string reading = dir.Path("reading");
   options.environment = {"TERM=xterm", "LD_PRELOAD=" KESTRUNE_PAUSE_IN_READ,
-                         "KESTRUNE_TEST_SLOW_READ=1", "ASAN_OPTIONS=verify_asan_link_order=0"};
+                         "KESTRUNE_TEST_PAUSE_READ=" + reading,
+                         "ASAN_OPTIONS=verify_asan_link_order=0"};
   TerminalProcess cli(kCli, {"unprotect", file}, options);
   ASSERT_TRUE(cli.WaitForEchoOff());
   cli.Type(kPass + "\n" + kPass + "\n");
   cli.WaitFor(": checksum ");
+  EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(reading); }));
   EXPECT_FALSE(cli.Echoes());
   cli.Type("y\n");
+  WriteText(reading + ".go", "");
   const ProcessResult result = cli.Wait();
   EXPECT_EQ(result.exit_code, 0) << cli.Screen();
   EXPECT_EQ(ReadFile(file), WithMarker(data, "noprote"));

@@ -1,7 +1,8 @@
 // Loaded into kestrune-cli with LD_PRELOAD: the reads of the files whose names end in ".bin"
 // wait, with KESTRUNE_TEST_PAUSE_READ naming a marker, until the test lets them go (so that an
-// interrupt comes after a file was opened and before its first write), or, with
-// KESTRUNE_TEST_SLOW_READ set, are slowed to 1 MiB/s (so that a checksum lasts).
+// interrupt comes after a file was opened and before its first write, or keys are typed while a
+// checksum runs), or, with KESTRUNE_TEST_SLOW_READ set, are slowed to 1 MiB/s (so that a
+// checksum lasts).
 #include <dlfcn.h>
 #include <unistd.h>
 

@@ -1,5 +1,6 @@
 // The progress of a slow checksum in the real window. Its own program: its pread replaces the
-// C library's, so that reading a file of the test's folder is as slow as a slow disk.
+// C library's, so that reading a file of the test's folder is as slow as a slow disk, or waits
+// until the test lets it go on. The view's own clock runs in real time.
 #include <QAccessible>
 #include <QCheckBox>
 #include <QDropEvent>
@@ -52,6 +53,11 @@ void MakeBigFile(const std::string& path, std::int64_t size) {
 
 void SlowDown(const TempDir& dir) {
   SlowReadsTo(std::filesystem::canonical(dir.root()).string(), kSlowBytesPerSecond);
+}
+
+// The checksum's reads wait for the test: it lets them go once it has seen what it waits for.
+void HoldReads(const TempDir& dir) {
+  HoldReadsOf(std::filesystem::canonical(dir.root()).string());
 }
 
 // The file's last bytes, read alone: the whole of it is slow to read under the sanitizers.
@@ -121,6 +127,27 @@ void WhenShownByScript(const ScriptedDialogs& dialogs, std::atomic<bool>& shown)
     timer->stop();
     shown = true;
     shown.notify_all();
+  });
+  timer->start();
+}
+
+// Lets the held reads go as the scripted view shows them: half the file once it is up, the
+// rest once it has shown that half, so that it is seen at the start, in between and at the end.
+void LetReadsGoAsShown(QObject& owner, const ScriptedDialogs& dialogs, std::int64_t size) {
+  auto* timer = new QTimer(&owner);
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [&dialogs, size, timer, half_let = false]() mutable {
+    if (dialogs.progress.isEmpty() || dialogs.progress.first()->per_mille.isEmpty()) {
+      return;
+    }
+    if (!half_let) {
+      LetReadsGo(size / 2);
+      half_let = true;
+    } else if (dialogs.progress.first()->per_mille.last() >= 400) {
+      EndSlowReads();
+      timer->stop();
+      timer->deleteLater();
+    }
   });
   timer->start();
 }
@@ -281,7 +308,8 @@ class ChecksumProgressTest : public QObject {
     const std::string file = FilePath();
     MakeBigFile(file, kSlowFileSize);
     FillIn(window_->form, file, true);
-    SlowDown(window_->dir);
+    HoldReads(window_->dir);
+    LetReadsGoAsShown(window_->form, window_->dialogs, kSlowFileSize);
     QElapsedTimer clock;
     clock.start();
     window_->Click("Button2");
@@ -293,6 +321,8 @@ class ChecksumProgressTest : public QObject {
              qPrintable(QString::number(shown.shown_at_ms - clock.msecsSinceReference())));
     QVERIFY(shown.per_mille.size() > 2);
     QVERIFY(shown.per_mille.first() < 500);  // shown while there was much left to do
+    QVERIFY(std::any_of(shown.per_mille.begin(), shown.per_mille.end(),
+                        [](int per_mille) { return per_mille > 0 && per_mille < 1000; }));
     QVERIFY(std::is_sorted(shown.per_mille.begin(), shown.per_mille.end()));
     QCOMPARE(shown.per_mille.last(), 1000);
     QVERIFY(shown.closed);
@@ -306,7 +336,7 @@ class ChecksumProgressTest : public QObject {
     const std::string file = FilePath();
     MakeBigFile(file, kSlowFileSize);
     FillIn(window_->form, file, true);
-    SlowDown(window_->dir);
+    HoldReads(window_->dir);
     PaintCounter window_paints(window_->form);
     QElapsedTimer clock;
     qint64 shown_after = -1;
@@ -324,15 +354,23 @@ class ChecksumProgressTest : public QObject {
       first = BarOf(*dialog)->value();
       window_paints.paints = 0;
       window_->form.update();
-      // The bar's next step, by the slow reads alone; the window's paints are counted up to
-      // the bar's last step, while the dialog is still up: on a busy machine the first step
-      // may come before the window's repaint has had its turn.
+      // The bar's next step, by the reads alone, which go once the window beneath has been
+      // repainted; its paints are counted up to the bar's last step, while the dialog is up.
       QObject::connect(BarOf(*dialog), &QProgressBar::valueChanged, dialog, [&](int value) {
         if (later < 0) {
           later = value;
         }
         paints_while_shown = window_paints.paints;
       });
+      auto* repainted = new QTimer(dialog);
+      repainted->setInterval(5);
+      QObject::connect(repainted, &QTimer::timeout, dialog, [&, repainted] {
+        if (window_paints.paints > 0) {
+          repainted->stop();
+          EndSlowReads();
+        }
+      });
+      repainted->start();
     });
     clock.start();
     window_->Click("Button2");
@@ -474,7 +512,7 @@ class ChecksumProgressTest : public QObject {
     const QString other = window_->Path("other.bin");
     WriteFile(other.toStdString(), PatternBytes(3000));
     window_->dialogs.file_names << other;
-    SlowDown(window_->dir);
+    HoldReads(window_->dir);  // until the input is handled: the checksum runs all the while
     bool ran = false;
     bool progress_up = true;
     bool dropped = true;
@@ -491,6 +529,7 @@ class ChecksumProgressTest : public QObject {
       QTest::mouseClick(window_->Find<QCheckBox>("CheckBox1"), Qt::LeftButton);
       dropped = DropFile(window_->form, other);
       closed = window_->form.close();
+      EndSlowReads();
     });
     window_->Click("Button2");
 
