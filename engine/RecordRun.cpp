@@ -57,25 +57,27 @@ std::error_code RecordRun::AwaitNamesSynced(const NamesMade& made) {
   return SyncStateFolder(made.sequence);
 }
 
-// One sync at a time: the one that begins covers every name noted before it, so that the
-// threads that noted theirs meanwhile wait for it instead of each syncing the folder again.
-// A sync that fails covers nothing: the thread whose names it was for gets its failure, and
-// the others try their own.
+// A sync covers every name noted before it began. A thread whose names a sync under way
+// covers waits for it; one whose names came after it began starts its own at once, rather
+// than wait for that one to end first, and covers those noted meanwhile: no thread waits for
+// more than one sync, and threads that note their names close together share one. A sync that
+// fails covers nothing: its thread gets its failure, and those that waited for it try again.
 std::error_code RecordRun::SyncStateFolder(std::uint64_t sequence) {
   std::unique_lock<std::mutex> lock(mutex_);
   while (names_synced_ < sequence) {
-    if (syncing_) {
+    if (names_begun_ >= sequence) {
       synced_.wait(lock);
       continue;
     }
-    syncing_ = true;
     const std::uint64_t covered = names_made_;
+    names_begun_ = covered;
     const std::string folder = state_folder_;
     lock.unlock();
     const std::error_code error = SyncFolder(folder);
     lock.lock();
-    syncing_ = false;
-    if (!error) {
+    if (error) {
+      names_begun_ = names_synced_;
+    } else {
       names_synced_ = std::max(names_synced_, covered);
     }
     synced_.notify_all();

@@ -61,7 +61,7 @@ class RecordRun {
   std::vector<std::string> made_;    // the folders this run made, outermost first
   std::uint64_t names_made_ = 0;     // notes taken in the state folder
   std::uint64_t names_synced_ = 0;   // notes up to this one are covered by an ended sync
-  bool syncing_ = false;             // a sync of the state folder is under way
+  std::uint64_t names_begun_ = 0;    // notes up to this one are covered by a begun sync
 };
 
 }  // namespace kestrune
