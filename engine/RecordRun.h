@@ -4,10 +4,10 @@
 //
 // Calling sequence: make one per run (a batch of files, or one command), hand it to every
 // change's record (RecordKeeper, StoreRecord) from any thread, and let it go once the last
-// change has ended. Guarantee: a record is stored only in a folder whose name this run has
-// seen on disk, and its own name is on disk once AwaitNamesSynced returns; an orderly end
-// leaves no empty folder behind. Errors: the calls return the system's std::error_code and
-// never throw but for std::bad_alloc.
+// change has ended. Guarantee: a record is stored only in a state folder that was there
+// already or that this run made and had its name synced, and the record's own name is on disk
+// once AwaitNamesSynced returns; an orderly end leaves no empty folder behind. Errors: the calls
+// return the system's std::error_code and never throw but for std::bad_alloc.
 #pragma once
 
 #include <condition_variable>
