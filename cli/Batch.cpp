@@ -208,7 +208,10 @@ BatchRun RunBatch(const Arguments& arguments, const std::string& pass, Terminal*
   const bool progress = StandardErrorIsTerminal() && MayComputeChecksums(arguments);
   const bool one_by_one = MayAsk(arguments, terminal) || progress || arguments.files.size() == 1;
   const ChecksumFilesAmong checksum_files(arguments.files);
-  const FileRunSettings settings{arguments, pass, terminal, interrupts, progress, checksum_files};
+  // Made once for the run and removed at its end when empty, not once per file.
+  const BatchRecords records;
+  const FileRunSettings settings{arguments, pass,           terminal, interrupts,
+                                 progress,  checksum_files, records};
   if (one_by_one) {
     return RunOneByOne(settings, arguments.files);
   }

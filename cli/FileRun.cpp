@@ -143,14 +143,18 @@ FileReport RunOnFile(const FileRunSettings& settings, const std::string& file) {
   }
   if (arguments.verb == Verb::Checksum) {
     return Guarded(file, [&] {
-      return ChecksumReport(arguments, RecordChecksumOf({file}, interaction), interaction, shown);
+      return ChecksumReport(arguments,
+                            RecordChecksumOf({file, settings.records.Run()}, interaction),
+                            interaction, shown);
     });
   }
   const Command command = arguments.verb == Verb::Protect ? Command::Protect : Command::Unprotect;
   return Guarded(file, [&]() -> FileReport {
-    const Outcome outcome = command == Command::Protect
-                                ? Protect({file, settings.pass, arguments.checksum}, interaction)
-                                : Unprotect({file, settings.pass}, interaction);
+    const Outcome outcome =
+        command == Command::Protect
+            ? Protect({file, settings.pass, arguments.checksum, settings.records.Run()},
+                      interaction)
+            : Unprotect({file, settings.pass, settings.records.Run()}, interaction);
     if (outcome.result != Result::Done) {
       return Line(false,
                   shown + ": " + CutShortAhead(outcome) + std::string(texts::Skipped) +

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Arguments.h"
+#include "BatchRecords.h"
 #include "ChecksumFilesAmong.h"
 #include "Terminal.h"
 
@@ -25,6 +26,7 @@ struct FileRunSettings {
   Interrupts& interrupts;
   bool show_progress;
   const ChecksumFilesAmong& checksum_files;
+  const BatchRecords& records;  // the crash records' state folder, shared by the run's files
 };
 
 FileReport RunOnFile(const FileRunSettings& settings, const std::string& file);

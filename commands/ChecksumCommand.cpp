@@ -25,7 +25,7 @@ Outcome RecordChecksumOf(const ChecksumRequest& request, Interaction& interactio
   if (input.result != Result::Done) {
     return {input.result, {}, input.error};
   }
-  const CutShort cut_short = CompleteCutShortChange(interaction, request.path);
+  const CutShort cut_short = CompleteCutShortChange(interaction, request.path, request.run);
   if (cut_short.fate == CutShortFate::NotCompletable) {
     return {Result::CutShortNotCompletable, {}, {}, cut_short};
   }

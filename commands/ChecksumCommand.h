@@ -9,8 +9,11 @@
 
 namespace kestrune {
 
+class RecordRun;
+
 struct ChecksumRequest {
-  std::string path;  // UTF-8
+  std::string path;          // UTF-8
+  RecordRun* run = nullptr;  // the run this command is one of (a batch); none: its own
 };
 
 // Wants a path that names a protected file: refuses one that is released or was never

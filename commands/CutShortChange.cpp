@@ -116,9 +116,11 @@ CutShort CompleteIfRecorded(Interaction& interaction, const std::string& path) {
 
 }  // namespace
 
-CutShort CompleteCutShortChange(Interaction& interaction, const std::string& path) {
+CutShort CompleteCutShortChange(Interaction& interaction, const std::string& path, RecordRun* run) {
   const CutShort cut_short = CompleteIfRecorded(interaction, path);
-  RemoveStateFolderIfEmpty();  // before a message that may wait for the user
+  if (run == nullptr) {
+    RemoveStateFolderIfEmpty();  // before a message that may wait for the user
+  }
   if (cut_short.Told()) {
     interaction.ShowNote(CutShortText(cut_short));
   }

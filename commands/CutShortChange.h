@@ -11,6 +11,8 @@
 
 namespace kestrune {
 
+class RecordRun;
+
 // First thing of protect, unprotect and checksum on the file at `path`, once it is known to
 // name a regular file: when a record of a change of it cut short is there, holds the file
 // exclusively and, if every piece holds its old or its new bytes, writes the new ones as an
@@ -18,8 +20,11 @@ namespace kestrune {
 // checksum file's temporaries and the record, and tells the interaction (ShowMessage). When a
 // piece holds neither, writes nothing, keeps the record and tells that; the command must stop
 // there for that file. None, silently, when there is no whole record of the file. Throws as a
-// change does (KestruneError), the record kept when the file may be damaged.
-CutShort CompleteCutShortChange(Interaction& interaction, const std::string& path);
+// change does (KestruneError), the record kept when the file may be damaged. The state folder,
+// when left empty, is removed before anything is told, unless the command is one of `run`'s:
+// then that run removes it at its end.
+CutShort CompleteCutShortChange(Interaction& interaction, const std::string& path,
+                                RecordRun* run = nullptr);
 
 // A change cut short that a record in the state folder tells of.
 struct PendingFile {

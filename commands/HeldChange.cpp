@@ -9,7 +9,10 @@ HeldChange ChangeHeldFile(const std::string& path, const RecordPlan& plan,
                           const std::function<Result(Stream&, ChangeRecorder&)>& change) {
   FileStream file = FileStream::OpenExclusive(path);
   auto record =
-      std::make_unique<RecordKeeper>(file, plan.command, plan.checksum_step, plan.pass_check);
+      plan.run != nullptr
+          ? std::make_unique<RecordKeeper>(file, plan.command, plan.checksum_step, plan.pass_check,
+                                           *plan.run)
+          : std::make_unique<RecordKeeper>(file, plan.command, plan.checksum_step, plan.pass_check);
   Result result = Result::Done;
   try {
     result = change(file, *record);

@@ -29,6 +29,7 @@ struct RecordPlan {
   RecordedCommand command;
   ChecksumStepDue checksum_step;
   const std::uint32_t* pass_check = nullptr;  // read when the record is written (RecordKeeper)
+  RecordRun* run = nullptr;  // the run the change is one of; none: a run of its own
 };
 
 // Opens the file at `path` exclusively, runs `change` on it with the recorder that its

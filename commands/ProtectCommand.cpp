@@ -17,7 +17,7 @@ HeldChange ProtectAtPath(Interaction& interaction, const ProtectRequest& request
                          std::uint32_t& pass_check) {
   const RecordPlan plan{RecordedCommand::Protect,
                         request.record_checksum ? ChecksumStepDue::Write : ChecksumStepDue::Nothing,
-                        request.record_checksum ? &pass_check : nullptr};
+                        request.record_checksum ? &pass_check : nullptr, request.run};
   return ChangeHeldFile(request.path, plan, [&](Stream& file, ChangeRecorder& recorder) {
     return ProtectOpenFile(
         file, key, [&] { return BeginChange(interaction, captions::Protecting); }, &pass_check,
@@ -33,7 +33,7 @@ Outcome Protect(const ProtectRequest& request, Interaction& interaction) {
     return EndWith(interaction, Command::Protect, {input.result, {}, input.error});
   }
   Outcome outcome{Result::Done};
-  outcome.cut_short = CompleteCutShortChange(interaction, request.path);
+  outcome.cut_short = CompleteCutShortChange(interaction, request.path, request.run);
   if (outcome.cut_short.fate == CutShortFate::NotCompletable) {
     outcome.result = Result::CutShortNotCompletable;
     return EndWith(interaction, Command::Protect, outcome);

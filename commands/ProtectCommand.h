@@ -7,10 +7,13 @@
 
 namespace kestrune {
 
+class RecordRun;
+
 struct ProtectRequest {
   std::string path;  // UTF-8
   std::string pass;  // as typed
   bool record_checksum = false;
+  RecordRun* run = nullptr;  // the run this command is one of (a batch); none: its own
 };
 
 // "Protect!": the input checks, then protects the file with the pass and, when asked, records

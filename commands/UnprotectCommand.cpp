@@ -98,9 +98,10 @@ Outcome RemoveChecksumFile(Interaction& interaction, const std::string& path, co
   return outcome;
 }
 
-HeldChange UnprotectAtPath(Interaction& interaction, const std::string& path, ProtectKey key,
-                           std::optional<std::uint32_t> pass_check) {
-  const RecordPlan plan{RecordedCommand::Unprotect, ChecksumStepDue::Remove};
+HeldChange UnprotectAtPath(Interaction& interaction, const UnprotectRequest& request,
+                           ProtectKey key, std::optional<std::uint32_t> pass_check) {
+  const std::string& path = request.path;
+  const RecordPlan plan{RecordedCommand::Unprotect, ChecksumStepDue::Remove, nullptr, request.run};
   return ChangeHeldFile(path, plan, [&](Stream& file, ChangeRecorder& recorder) {
     return UnprotectOpenFile(
         file, key, [&] { return Confirmed(interaction, messages::ConfirmUnprotect); },
@@ -115,7 +116,7 @@ Outcome Unprotect(const UnprotectRequest& request, Interaction& interaction) {
   if (!input.pass_number) {
     return EndWith(interaction, Command::Unprotect, {input.result, {}, input.error});
   }
-  const CutShort cut_short = CompleteCutShortChange(interaction, request.path);
+  const CutShort cut_short = CompleteCutShortChange(interaction, request.path, request.run);
   if (cut_short.fate == CutShortFate::NotCompletable) {
     return EndWith(interaction, Command::Unprotect,
                    {Result::CutShortNotCompletable, {}, {}, cut_short});
@@ -127,7 +128,7 @@ Outcome Unprotect(const UnprotectRequest& request, Interaction& interaction) {
     return EndWith(interaction, Command::Unprotect, outcome);
   }
   const HeldChange changed =
-      UnprotectAtPath(interaction, request.path, ProtectKeyOf(*input.pass_number), pass_check);
+      UnprotectAtPath(interaction, request, ProtectKeyOf(*input.pass_number), pass_check);
   outcome.result = changed.result;
   outcome.no_crash_record = changed.record->StoredNone();
   if (outcome.result != Result::Done) {

@@ -7,9 +7,12 @@
 
 namespace kestrune {
 
+class RecordRun;
+
 struct UnprotectRequest {
-  std::string path;  // UTF-8
-  std::string pass;  // as typed
+  std::string path;          // UTF-8
+  std::string pass;          // as typed
+  RecordRun* run = nullptr;  // the run this command is one of (a batch); none: its own
 };
 
 // "UnProtect!": the input checks, the comparison with the checksum file when there is one,

@@ -5,6 +5,7 @@
 
 #include "FileSystem.h"
 #include "Folders.h"
+#include "RecordRun.h"
 
 namespace kestrune {
 namespace {
@@ -27,9 +28,9 @@ std::string BesideRecordName(const std::string& path) {
   return JoinPath(FolderOf(path), name);
 }
 
-// Writes and syncs a new file, then its folder's names, and keeps it open exclusively;
-// removes what it wrote on failure.
-std::error_code WriteDurably(const std::string& location, const Bytes& bytes,
+// Writes and syncs a new file, then its folder's names (through the run, which may have one
+// sync serve several records), and keeps it open exclusively; removes what it wrote on failure.
+std::error_code WriteDurably(const std::string& location, const Bytes& bytes, RecordRun& run,
                              std::shared_ptr<NativeFile>& held) {
   NativeFile created;
   std::error_code error = NativeFile::CreateNew(location, created);
@@ -37,6 +38,7 @@ std::error_code WriteDurably(const std::string& location, const Bytes& bytes,
     return error;
   }
   created.Close();
+  const RecordRun::NamesMade name = run.NoteNamesMade(FolderOf(location));
   // An unprotect's record holds the plain bytes it writes: for the user's eyes only, beside a
   // file in a shared folder too.
   if ((error = MakeOwnerOnly(location))) {
@@ -55,7 +57,7 @@ std::error_code WriteDurably(const std::string& location, const Bytes& bytes,
     error = file.Sync();
   }
   if (!error) {
-    error = SyncFolder(FolderOf(location));
+    error = run.AwaitNamesSynced(name);
   }
   if (error) {
     RemoveFile(location);
@@ -65,9 +67,10 @@ std::error_code WriteDurably(const std::string& location, const Bytes& bytes,
   return {};
 }
 
-// Another run may remove the state folder it made between this one's making it and writing
-// into it: then it is made again.
-std::optional<StoredRecord> StoreInStateFolder(const ChangeRecord& record, const Bytes& bytes) {
+// Another run may remove the state folder when it has emptied it, between this run's having
+// it and writing into it: then it is made again.
+std::optional<StoredRecord> StoreInStateFolder(const ChangeRecord& record, const Bytes& bytes,
+                                               RecordRun& run) {
   const std::string folder = UserStateFolder();
   if (folder.empty()) {
     return std::nullopt;
@@ -75,33 +78,33 @@ std::optional<StoredRecord> StoreInStateFolder(const ChangeRecord& record, const
   const std::string location =
       JoinPath(folder, StateRecordName(record.identity.volume, record.identity.index));
   for (int attempt = 0; attempt < 3; ++attempt) {
-    StoredRecord stored{location, {}};
-    if (MakePrivateFolder(folder, stored.made_folders)) {
+    if (run.HaveStateFolder(folder)) {
       return std::nullopt;
     }
-    const std::error_code error = WriteDurably(location, bytes, stored.held);
+    StoredRecord stored{location};
+    const std::error_code error = WriteDurably(location, bytes, run, stored.held);
     if (!error) {
       return stored;
     }
-    RemoveMadeFolders(stored.made_folders);
     if (error != std::errc::no_such_file_or_directory) {
       return std::nullopt;
     }
+    run.StateFolderGone();
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<StoredRecord> StoreRecord(const ChangeRecord& record) {
+std::optional<StoredRecord> StoreRecord(const ChangeRecord& record, RecordRun& run) {
   const Bytes bytes = EncodeRecord(record);
-  if (auto stored = StoreInStateFolder(record, bytes)) {
+  if (auto stored = StoreInStateFolder(record, bytes, run)) {
     return stored;
   }
   const std::string beside = BesideRecordName(record.path);
   std::shared_ptr<NativeFile> held;
-  if (!WriteDurably(beside, bytes, held)) {
-    return StoredRecord{beside, {}, std::move(held)};
+  if (!WriteDurably(beside, bytes, run, held)) {
+    return StoredRecord{beside, std::move(held)};
   }
   return std::nullopt;
 }
@@ -112,7 +115,6 @@ void RemoveRecordOfDoneChange(const StoredRecord& record) noexcept {
     record.held->Close();
   }
   RemoveFile(record.location);
-  RemoveMadeFolders(record.made_folders);
 }
 
 // The removal's sync keeps a record of a change that never was, or was put back, from coming

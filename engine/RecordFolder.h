@@ -4,7 +4,8 @@
 // $HOME/.local/state/kestrune on Linux; %LOCALAPPDATA%\Kestrune on Windows; made mode 0700
 // when missing), named after the file's volume and index so that the next run finds it
 // by the file; where that folder cannot take it, beside the file as a hidden file named after
-// it. Folders made for a record are removed with it when they are left empty.
+// it. The folders made for records are removed at the end of the run that made them, when they
+// are left empty (RecordRun).
 #pragma once
 
 #include <memory>
@@ -17,23 +18,22 @@
 namespace kestrune {
 
 class NativeFile;
+class RecordRun;
 
-// A record on disk, and the folders its writing made. The run that wrote it holds it open
+// A record on disk. The run that wrote it holds it open
 // exclusively until it removes it, so that another run never takes a live change's record
 // for one cut short (RecordInUse).
 struct StoredRecord {
   std::string location;
-  std::vector<std::string> made_folders;
   std::shared_ptr<NativeFile> held = nullptr;
 };
 
-// Writes the record, syncs it and its folder: in the state folder, else beside the file.
-// Nothing when neither place takes it; what a failed attempt wrote is removed. Never throws
-// but for std::bad_alloc.
-std::optional<StoredRecord> StoreRecord(const ChangeRecord& record);
+// Writes the record, syncs it and its folder: in the state folder that `run` has (made when
+// missing), else beside the file. Nothing when neither place takes it; what a failed attempt
+// wrote is removed. Never throws but for std::bad_alloc.
+std::optional<StoredRecord> StoreRecord(const ChangeRecord& record, RecordRun& run);
 
-// Removes the record and has its removal on disk, then the folders made for it that are
-// empty. Reports nothing.
+// Removes the record and has its removal on disk. Reports nothing.
 void RemoveRecord(const StoredRecord& record) noexcept;
 
 // RemoveRecord for a change that is wholly done, its checksum file's step included: the

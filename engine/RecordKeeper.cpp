@@ -23,12 +23,23 @@ RecordedIdentity RecordedIdentityOf(const FileStream& file) {
 }
 
 RecordKeeper::RecordKeeper(const FileStream& file, RecordedCommand command, ChecksumStepDue step,
+                           const std::uint32_t* pass_check, RecordRun& run)
+    : identity_(RecordedIdentityOf(file)),
+      path_(DisplayPath(file.Name())),
+      command_(command),
+      step_(step),
+      pass_check_(pass_check),
+      run_(run) {}
+
+RecordKeeper::RecordKeeper(const FileStream& file, RecordedCommand command, ChecksumStepDue step,
                            const std::uint32_t* pass_check)
     : identity_(RecordedIdentityOf(file)),
       path_(DisplayPath(file.Name())),
       command_(command),
       step_(step),
-      pass_check_(pass_check) {}
+      pass_check_(pass_check),
+      own_run_(std::make_unique<RecordRun>()),
+      run_(*own_run_) {}
 
 RecordKeeper::~RecordKeeper() {
   if (!kept_ && stored_) {
@@ -46,7 +57,7 @@ void RecordKeeper::BeforeFirstWrite(std::int64_t old_size, std::int64_t new_size
   for (const Region& region : regions) {
     record.regions.push_back(RegionOf(region.offset, region.before, region.after));
   }
-  stored_ = StoreRecord(record);
+  stored_ = StoreRecord(record, run_);
 }
 
 void RecordKeeper::Remove() noexcept {

@@ -66,11 +66,11 @@ std::optional<PendingChange> FindPendingChange(const FileStream& file) {
     std::optional<ChangeRecord> record = DecodeRecord(*bytes);
     const bool in_state_folder = i + 1 < locations.size();
     if (!record || (in_state_folder && !SameFile(record->identity, identity))) {
-      RemoveRecord({location, {}});
+      RemoveRecord({location});
       continue;
     }
     if (SameFile(record->identity, identity)) {
-      return PendingChange{{location, {}, std::move(held)}, std::move(*record)};
+      return PendingChange{{location, std::move(held)}, std::move(*record)};
     }
   }
   return std::nullopt;
@@ -95,7 +95,7 @@ std::optional<PendingChange> PendingChangeNamed(const std::string& path) {
     std::optional<ChangeRecord> record = RecordAt(location);
     if (record && record->identity.volume == id->volume && record->identity.index == id->index &&
         !RecordInUse(location)) {
-      return PendingChange{{location, {}}, std::move(*record)};
+      return PendingChange{{location}, std::move(*record)};
     }
   }
   return std::nullopt;
@@ -106,7 +106,7 @@ std::vector<PendingChange> PendingChangesInStateFolder() {
   for (const std::string& location : RecordsInStateFolder()) {
     std::optional<ChangeRecord> record = RecordAt(location);
     if (record && !RecordInUse(location)) {
-      pending.push_back({{location, {}}, std::move(*record)});
+      pending.push_back({{location}, std::move(*record)});
     }
   }
   return pending;
@@ -115,7 +115,7 @@ std::vector<PendingChange> PendingChangesInStateFolder() {
 void RemoveTornRecords() {
   for (const std::string& location : RecordsInStateFolder()) {
     if (!RecordAt(location) && !RecordInUse(location)) {
-      RemoveRecord({location, {}});
+      RemoveRecord({location});
     }
   }
   RemoveStateFolderIfEmpty();

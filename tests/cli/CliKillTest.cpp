@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "ChangeRecord.h"
 #include "ChecksumFile.h"
@@ -160,6 +161,102 @@ TEST_P(KillDuringChange, TheNextRunCompletesTheChangeAndSaysSo) {
   std::cout << killed << " kills, " << completed << " changes completed by the next run\n";
   EXPECT_GT(killed, 3);
   EXPECT_GT(completed, 0);
+}
+
+// A run over several files killed after each call: the files' changes overlap, and the kill
+// may come between two of them or in the middle of any. The next run over the same files
+// completes every change cut short, protects the rest, and leaves nothing behind.
+TEST_F(KillDuringChange, TheNextRunCompletesABatchKilledAnywhere) {
+  const ByteVector plain = PatternBytes(3000, 6);
+  std::vector<std::string> files;
+  for (const char* name : {"a é.bin", "b ł.bin", "c 日本.bin", "d.bin", "e.bin"}) {
+    files.push_back(root_ + "/files/" + name);
+  }
+  ProcessOptions options;
+  options.input = "4711\n";
+  options.environment = {"XDG_STATE_HOME=" + root_ + "/state"};
+  std::vector<std::string> arguments = {"protect", "--pass-fd", "0"};
+  arguments.insert(arguments.end(), files.begin(), files.end());
+  int killed = 0;
+  int completed = 0;
+  for (int n = 1; n < 400; ++n) {
+    SCOPED_TRACE("killed after call " + std::to_string(n));
+    fs::remove_all(root_ + "/state");
+    fs::create_directory(root_ + "/state");
+    for (const std::string& file : files) {
+      WriteFile(file, plain);
+    }
+    ProcessOptions killing = options;
+    killing.environment.insert(
+        killing.environment.end(),
+        {"KESTRUNE_TEST_FOLDER=" + root_, "LD_PRELOAD=" KESTRUNE_KILL_AFTER_CALL,
+         "KESTRUNE_TEST_KILL_AFTER=" + std::to_string(n), "ASAN_OPTIONS=verify_asan_link_order=0"});
+    const ProcessResult run = RunProcess(kCli, arguments, killing);
+    if (run.signal != SIGKILL) {
+      ASSERT_EQ(run.exit_code, 0) << run.err;
+      break;
+    }
+    ++killed;
+    const ProcessResult next = RunProcess(kCli, arguments, options);
+    ASSERT_NE(next.exit_code, 3) << next.out << next.err;
+    for (std::size_t at = next.out.find("has been completed"); at != std::string::npos;
+         at = next.out.find("has been completed", at + 1)) {
+      ++completed;
+    }
+    for (const std::string& file : files) {
+      ASSERT_EQ(ReadFile(file), ProtectedForm(plain, kKey)) << file << " is not whole";
+    }
+    std::vector<std::string> left = FilesLeft();
+    std::vector<std::string> expected = files;
+    expected.insert(expected.end(), {root_ + "/files", root_ + "/state"});
+    std::sort(left.begin(), left.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected) << "something is left behind";
+  }
+  std::cout << killed << " kills, " << completed << " changes completed by the next run\n";
+  EXPECT_GT(killed, 10);
+  EXPECT_GT(completed, 0);
+}
+
+// Two runs at once over files of their own share the state folder: whichever ends first leaves
+// it to the other, which makes it again if it went meanwhile; both protect all their files,
+// and once both have ended nothing is left.
+TEST_F(KillDuringChange, TwoRunsAtOnceShareTheStateFolder) {
+  const ByteVector plain = PatternBytes(3000, 7);
+  std::vector<std::vector<std::string>> runs(2);
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fs::remove_all(root_ + "/files");
+    fs::create_directory(root_ + "/files");
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      runs[r] = {"protect", "--pass-fd", "0"};
+      for (int i = 0; i < 40; ++i) {
+        const std::string file =
+            root_ + "/files/" + std::to_string(r) + "-" + std::to_string(i) + " é.bin";
+        WriteFile(file, plain);
+        runs[r].push_back(file);
+      }
+    }
+    ProcessOptions options;
+    options.input = "4711\n";
+    options.environment = {"XDG_STATE_HOME=" + root_ + "/state"};
+    std::vector<ProcessResult> results(runs.size());
+    {
+      std::vector<std::jthread> threads;
+      for (std::size_t r = 0; r < runs.size(); ++r) {
+        threads.emplace_back([&, r] { results[r] = RunProcess(kCli, runs[r], options); });
+      }
+    }
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      EXPECT_EQ(results[r].exit_code, 0) << results[r].err;
+      EXPECT_EQ(results[r].err, "");
+      for (std::size_t i = 3; i < runs[r].size(); ++i) {
+        EXPECT_EQ(ReadFile(runs[r][i]), ProtectedForm(plain, kKey)) << runs[r][i];
+      }
+    }
+    EXPECT_EQ(fs::directory_iterator(root_ + "/state"), fs::directory_iterator())
+        << "the state folder is left behind";
+  }
 }
 
 // `recover --list` lists a change cut short without writing; `recover` completes it, both

@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BatchRecords.h"
 #include "ChangeRecord.h"
 #include "ChildProcess.h"
 #include "CutShortChanges.h"
 #include "FileImages.h"
 #include "FileStream.h"
+#include "ProtectCommand.h"
 #include "RecordKeeper.h"
 #include "RecordingWindow.h"
 #include "Scrambler.h"
@@ -110,6 +112,47 @@ TEST_F(CrashRecord, GoesBesideTheFileWhereTheStateFolderCannotBeHad) {
     EXPECT_EQ(ReadFile(data_), ProtectedForm(plain_, kKey));
     EXPECT_TRUE(RecordsBelow(root_).empty());
   }
+}
+
+// The changes of one run share the state folder: it stays from the first record to the run's
+// end, and then goes with the folder above it that was made for it.
+TEST_F(CrashRecord, ARunKeepsTheStateFolderFromItsFirstRecordToItsEnd) {
+  const std::string other = root_ + "/files/other é.bin";
+  WriteFile(other, plain_);
+  {
+    const BatchRecords run;
+    RecordingWindow window;
+    EXPECT_EQ(Protect({data_, "4711", false, run.Run()}, window).result, Result::Done);
+    EXPECT_TRUE(fs::is_directory(root_ + "/state/kestrune"));
+    EXPECT_TRUE(RecordsBelow(root_).empty());
+    EXPECT_EQ(Protect({other, "4711", true, run.Run()}, window).result, Result::Done);
+    EXPECT_TRUE(RecordsBelow(root_).empty());
+  }
+  EXPECT_FALSE(fs::exists(root_ + "/state"));
+  EXPECT_EQ(ReadFile(data_), ProtectedForm(plain_, kKey));
+  EXPECT_EQ(ReadFile(other), ProtectedForm(plain_, kKey));
+}
+
+// Another run removes the state folder when it ends and finds it empty: this run's next record
+// still goes into the state folder, made again, not beside the file.
+TEST_F(CrashRecord, ARunMakesTheStateFolderAgainWhenAnotherRunRemovedIt) {
+  const BatchRecords run;
+  RecordingWindow window;
+  ASSERT_EQ(Protect({data_, "4711", false, run.Run()}, window).result, Result::Done);
+  ASSERT_TRUE(fs::remove(root_ + "/state/kestrune"));
+
+  const std::string other = root_ + "/files/other.bin";
+  WriteFile(other, plain_);
+  FileStream file = FileStream::OpenExclusive(other);
+  RecordKeeper keeper(file, RecordedCommand::Protect, ChecksumStepDue::Nothing, nullptr,
+                      *run.Run());
+  RecordThenCrash crash(keeper);
+  EXPECT_THROW(ProtectStream(file, kKey, &crash), CrashAfterRecord);
+  const std::vector<std::string> records = RecordsBelow(root_);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(fs::path(records[0]).parent_path(), fs::path(root_ + "/state/kestrune"));
+  EXPECT_EQ(fs::status(root_ + "/state/kestrune").permissions() & fs::perms::all,
+            fs::perms::owner_all);
 }
 
 // A record whose own CRC-32 fails was never whole: the change never began. It goes, unsaid.

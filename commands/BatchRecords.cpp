@@ -1,0 +1,11 @@
+#include "BatchRecords.h"
+
+#include "RecordRun.h"
+
+namespace kestrune {
+
+BatchRecords::BatchRecords() : run_(std::make_unique<RecordRun>()) {}
+
+BatchRecords::~BatchRecords() = default;
+
+}  // namespace kestrune
