@@ -2,10 +2,13 @@
 # Checks the Windows build under wine, in the wine prefix $WINEPREFIX (build-windows/wineprefix
 # unless set), made on first use:
 #   scripts/windows-window-check.sh tests TEST.exe...
-#       runs each Qt Test program on the offscreen platform; any failure fails the check;
+#       runs each Qt Test program on the offscreen platform, and window_tests' font check
+#       again on the windows platform on Xvfb, with the system's fonts; any failure fails the
+#       check;
 #   scripts/windows-window-check.sh window PROGRAM.exe CAPTION
-#       starts the program on the windows platform on a private Xvfb display and waits for a
-#       window with exactly that caption;
+#       starts the program on the windows platform on a private Xvfb display, waits for a
+#       window with exactly that caption and leaves a screenshot of it in
+#       $KESTRUNE_SHOT_DIR/wine-window.png;
 #   scripts/windows-window-check.sh installer SETUP.exe CAPTION
 #       installs with the installer, checks what it made (Explorer's entries, the PATH, the
 #       uninstall entry) and the installed program's window as above, finds that neither the
@@ -78,6 +81,8 @@ set_qt_environment() {
   wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d "$1" /f >/dev/null
   wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /d 1 /f >/dev/null
   wine reg add 'HKCU\Environment' /v QTEST_FUNCTION_TIMEOUT /d 30000 /f >/dev/null
+  # A text box's blinking caret would keep the screen from ever settling (see settle).
+  wine reg add 'HKCU\Control Panel\Desktop' /v CursorBlinkRate /d -1 /f >/dev/null
   # The program then starts a wine of its own, with this environment and this display.
   wineserver -w
 }
@@ -88,9 +93,10 @@ run_tests() {
     return 1
   fi
   set_qt_environment offscreen
-  # The offscreen platform reads fonts from one folder only; wine's prefix has none. The
-  # window asks for Nimbus Sans (as wide as Arial), as on Linux, where the tests measure it.
-  font_dir='Z:\usr\share\fonts\opentype\urw-base35'
+  # The offscreen platform reads fonts from one folder only; wine's prefix has none of its
+  # own. Wine's fonts (fonts-wine) hold the MS Sans Serif and Tahoma that the window asks for
+  # on Windows, so that the tests measure the captions in them.
+  font_dir='Z:\usr\share\wine\fonts'
   wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d "$font_dir" /f >/dev/null
   wineserver -w
   failed=""
@@ -98,6 +104,18 @@ run_tests() {
     echo "== $(basename "$test") under wine"
     if ! timeout "$seconds" wine "$test"; then
       failed="$failed $(basename "$test")"
+    fi
+  done
+  # The font the window is drawn in where a user sees it: on the windows platform, from the
+  # fonts that the system (wine's GDI) offers, on a display of its own.
+  for test in "$@"; do
+    if [ "$(basename "$test")" = window_tests.exe ]; then
+      start_xvfb
+      set_qt_environment windows
+      echo "== $(basename "$test") captionsAreDrawnInASansAskedFor on the windows platform"
+      if ! timeout "$seconds" wine "$test" captionsAreDrawnInASansAskedFor; then
+        failed="$failed $(basename "$test")(windows)"
+      fi
     fi
   done
   if [ -n "$failed" ]; then
@@ -147,6 +165,11 @@ check_window() {
   done
   echo "window \"$(xdotool getwindowname "$window")\" shown after about $waited s," \
     "$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')"
+  # Once it is drawn: the screen the same for two seconds.
+  settle ""
+  mkdir -p "$shot_dir"
+  import -window root "$shot_dir/wine-window.png"
+  echo "the window as drawn: $shot_dir/wine-window.png"
 }
 
 # Whether a registry key (or, with a third argument, a value of it) exists.
@@ -265,20 +288,27 @@ screen_sum() {
   import -window root rgb:- 2>/dev/null | md5sum
 }
 
-# Presses the keys in the window, then waits until the screen has changed and then stayed the
-# same for two seconds (the next page drawn, or the control changed), up to $seconds.
+# Presses the keys in the window, then waits until the screen has changed (the next page
+# drawn, or the control changed) and settled.
 step() {
   target="$1"
   shift
   old="$(screen_sum)"
   press "$target" "$@"
+  settle "$old"
+}
+
+# Waits until the screen differs from the checksum given (if any) and then stays the same for
+# two seconds, up to $seconds.
+settle() {
+  old="$1"
   tries=0
   same=0
   last="$old"
   while [ "$same" -lt 4 ]; do
     tries=$((tries + 1))
     if [ "$tries" -gt $((seconds * 2)) ]; then
-      echo "the screen did not settle after pressing $*" >&2
+      echo "the screen did not settle within $seconds s" >&2
       return 1
     fi
     sleep 0.5
@@ -306,9 +336,6 @@ system_path() {
 check_interactive() {
   start_xvfb
   set_qt_environment windows
-  # A text box's blinking caret would keep the screen from ever settling.
-  wine reg add 'HKCU\Control Panel\Desktop' /v CursorBlinkRate /d -1 /f >/dev/null
-  wineserver -w
   installed="$WINEPREFIX/drive_c/Program Files/Kestrune"
   folder='C:\Program Files\Kestrune'
   path_before="$(system_path)"
