@@ -30,7 +30,7 @@ jobs="${KESTRUNE_JOBS:-$(nproc)}"
 
 packages="cmake ninja-build pkg-config dpkg-dev g++ zlib1g-dev qt6-base-dev qt6-base-dev-tools
 googletest g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 nsis zip unzip icoutils
-xvfb xdotool fonts-dejavu-core fonts-urw-base35 fonts-wine imagemagick libisal-dev nasm"
+xvfb xdotool fonts-dejavu-core fonts-urw-base35 imagemagick libisal-dev nasm"
 
 # Runs a command as root: directly, or through sudo.
 as_root() {

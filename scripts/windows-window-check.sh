@@ -94,9 +94,9 @@ run_tests() {
   fi
   set_qt_environment offscreen
   # The offscreen platform reads fonts from one folder only; wine's prefix has none of its
-  # own. Wine's fonts (fonts-wine) hold the MS Sans Serif and Tahoma that the window asks for
-  # on Windows, so that the tests measure the captions in them.
-  font_dir='Z:\usr\share\wine\fonts'
+  # own. The window's last choice on Windows, Nimbus Sans (as wide as Arial), is there, as on
+  # Linux, where the tests measure it; the windows platform below takes the system's fonts.
+  font_dir='Z:\usr\share\fonts\opentype\urw-base35'
   wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d "$font_dir" /f >/dev/null
   wineserver -w
   failed=""
