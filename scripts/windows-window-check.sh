@@ -165,10 +165,20 @@ check_window() {
   done
   echo "window \"$(xdotool getwindowname "$window")\" shown after about $waited s," \
     "$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')"
-  # Once it is drawn: the screen the same for two seconds.
-  settle ""
+  # Once it is drawn: more than a few colours in it (a window not yet drawn is one colour).
   mkdir -p "$shot_dir"
-  import -window root "$shot_dir/wine-window.png"
+  tries=0
+  until import -window root "$shot_dir/wine-window.png" 2>/dev/null &&
+    [ "$(convert "$shot_dir/wine-window.png" -crop "$(xdotool getwindowgeometry "$window" |
+      sed -n 's/^ *Geometry: //p')+$(xdotool getwindowgeometry "$window" |
+      sed -n 's/^ *Position: \([0-9]*\),\([0-9]*\).*/\1+\2/p')" -format %k info:)" -gt 8 ]; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt $((seconds * 2)) ]; then
+      echo "the window was not drawn within $seconds s" >&2
+      return 1
+    fi
+    sleep 0.5
+  done
   echo "the window as drawn: $shot_dir/wine-window.png"
 }
 
@@ -243,7 +253,7 @@ check_installer() {
     printf '@%s\r\n@exit /b %%errorlevel%%\r\n' "$run" >"$work/refused.cmd"
     status=0
     timeout "$seconds" wine cmd /c "$(wine_path "$work/refused.cmd")" || status=$?
-    echo "$run: exit status $status"
+    printf '%s: exit status %s\n' "$run" "$status"
     [ "$status" -eq 2 ] || wrong="$wrong [$run: $status]"
   done
   if [ "$(find "$installed" -printf '%p %C@\n' | sort)" != "$before" ] ||
