@@ -10,8 +10,9 @@
 #      build-windows/SHA256SUMS;
 #   5. runs the window tests under wine, starts the zipped program under wine on Xvfb,
 #      protects and unprotects a file through its window and compares the bytes with what the
-#      Linux build's kestrune-cli writes (built into build-windows/linux-cli), and installs,
-#      starts and uninstalls with the installer (scripts/windows-window-check.sh).
+#      Linux build's kestrune-cli writes (built into build-windows/linux-cli), installs,
+#      starts and uninstalls with the installer, silently and through its pages
+#      (scripts/windows-window-check.sh).
 # "scripts/windows-release.sh sources|deps|qt|build|package|check" runs one stage (and what it needs
 # that is not there yet); no argument runs them all.
 set -eu
@@ -346,7 +347,8 @@ roundtrip() {
 # Runs the window tests (the test programs that use Qt Test) under wine, finding the Qt and
 # compiler DLLs where they were built; then unpacks the zip and starts the program in it under
 # wine on Xvfb (all it needs must be in the zip), and protects and unprotects a file through
-# its window; then installs with the installer, starts the installed program, and uninstalls.
+# its window; then installs with the installer, starts the installed program, and uninstalls;
+# then installs through the installer's pages and uninstalls.
 check() {
   gcc_dir="$(dirname "$("$triplet-g++-posix" -print-libgcc-file-name)")"
   window_tests=""
@@ -366,6 +368,7 @@ check() {
     "Kestrune $(project_version)"
   roundtrip "$build_dir/unpacked/$name/kestrune.exe"
   scripts/windows-window-check.sh installer "$build_dir/$name.exe" "Kestrune $(project_version)"
+  scripts/windows-window-check.sh interactive "$build_dir/$name.exe"
 }
 
 # Each stage runs what it needs first. Plain lines, not "a && b": set -e is off inside a

@@ -2,15 +2,22 @@
 # Checks the Windows build under wine, in the wine prefix $WINEPREFIX (build-windows/wineprefix
 # unless set), made on first use:
 #   scripts/windows-window-check.sh tests TEST.exe...
-#       runs each Qt Test program on the offscreen platform; any failure fails the check;
+#       runs each Qt Test program on the offscreen platform, and window_tests' font check
+#       again on the windows platform on Xvfb, with the system's fonts; any failure fails the
+#       check;
 #   scripts/windows-window-check.sh window PROGRAM.exe CAPTION
-#       starts the program on the windows platform on a private Xvfb display and waits for a
-#       window with exactly that caption;
+#       starts the program on the windows platform on a private Xvfb display, waits for a
+#       window with exactly that caption and leaves a screenshot of it in
+#       $KESTRUNE_SHOT_DIR/wine-window.png;
 #   scripts/windows-window-check.sh installer SETUP.exe CAPTION
 #       installs with the installer, checks what it made (Explorer's entries, the PATH, the
 #       uninstall entry) and the installed program's window as above, finds that neither the
-#       uninstaller nor the installer goes on while the program runs, then uninstalls and finds
-#       nothing left, in the registry neither;
+#       uninstaller nor the installer goes on while the program runs and that both then end
+#       with status 2, then uninstalls and finds nothing left, in the registry neither;
+#   scripts/windows-window-check.sh interactive SETUP.exe
+#       installs through the installer's pages on Xvfb with the keyboard, choosing the PATH
+#       of all users and no Start-menu folder, finds Kestrune's folder on the system's PATH
+#       (and not on the user's), then uninstalls and finds the system's PATH as it was;
 #   scripts/windows-window-check.sh roundtrip PROGRAM.exe DATA PASS PROTECTED
 #       starts the program with a copy of DATA on its command line, protects it with PASS
 #       through the window, as a user does with the keyboard, and finds it equal to
@@ -74,6 +81,8 @@ set_qt_environment() {
   wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d "$1" /f >/dev/null
   wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /d 1 /f >/dev/null
   wine reg add 'HKCU\Environment' /v QTEST_FUNCTION_TIMEOUT /d 30000 /f >/dev/null
+  # A text box's blinking caret would keep the screen from ever settling (see settle).
+  wine reg add 'HKCU\Control Panel\Desktop' /v CursorBlinkRate /d -1 /f >/dev/null
   # The program then starts a wine of its own, with this environment and this display.
   wineserver -w
 }
@@ -84,8 +93,9 @@ run_tests() {
     return 1
   fi
   set_qt_environment offscreen
-  # The offscreen platform reads fonts from one folder only; wine's prefix has none. The
-  # window asks for Nimbus Sans (as wide as Arial), as on Linux, where the tests measure it.
+  # The offscreen platform reads fonts from one folder only; wine's prefix has none of its
+  # own. The window's last choice on Windows, Nimbus Sans (as wide as Arial), is there, as on
+  # Linux, where the tests measure it; the windows platform below takes the system's fonts.
   font_dir='Z:\usr\share\fonts\opentype\urw-base35'
   wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d "$font_dir" /f >/dev/null
   wineserver -w
@@ -94,6 +104,18 @@ run_tests() {
     echo "== $(basename "$test") under wine"
     if ! timeout "$seconds" wine "$test"; then
       failed="$failed $(basename "$test")"
+    fi
+  done
+  # The font the window is drawn in where a user sees it: on the windows platform, from the
+  # fonts that the system (wine's GDI) offers, on a display of its own.
+  for test in "$@"; do
+    if [ "$(basename "$test")" = window_tests.exe ]; then
+      start_xvfb
+      set_qt_environment windows
+      echo "== $(basename "$test") captionsAreDrawnInASansAskedFor on the windows platform"
+      if ! timeout "$seconds" wine "$test" captionsAreDrawnInASansAskedFor; then
+        failed="$failed $(basename "$test")(windows)"
+      fi
     fi
   done
   if [ -n "$failed" ]; then
@@ -143,6 +165,21 @@ check_window() {
   done
   echo "window \"$(xdotool getwindowname "$window")\" shown after about $waited s," \
     "$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')"
+  # Once it is drawn: more than a few colours in it (a window not yet drawn is one colour).
+  mkdir -p "$shot_dir"
+  tries=0
+  until import -window root "$shot_dir/wine-window.png" 2>/dev/null &&
+    [ "$(convert "$shot_dir/wine-window.png" -crop "$(xdotool getwindowgeometry "$window" |
+      sed -n 's/^ *Geometry: //p')+$(xdotool getwindowgeometry "$window" |
+      sed -n 's/^ *Position: \([0-9]*\),\([0-9]*\).*/\1+\2/p')" -format %k info:)" -gt 8 ]; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt $((seconds * 2)) ]; then
+      echo "the window was not drawn within $seconds s" >&2
+      return 1
+    fi
+    sleep 0.5
+  done
+  echo "the window as drawn: $shot_dir/wine-window.png"
 }
 
 # Whether a registry key (or, with a third argument, a value of it) exists.
@@ -173,14 +210,14 @@ check_installer() {
   # The user's own "Send to" folder (AppData\Roaming\Microsoft\Windows\SendTo).
   send_to="$(find "$WINEPREFIX/drive_c/users" -maxdepth 8 -type d -name SendTo | head -n 1)"
   for file in "$installed/kestrune.exe" "$installed/kestrune-cli.exe" "$installed/Uninstall.exe" \
-    "$installed/README.txt" "$installed/licenses/Qt-LGPL-3.0.txt" "$menu_entry" \
+    "$installed/Uninstall-Kestrune.exe" "$installed/README.txt" "$installed/licenses/Qt-LGPL-3.0.txt" "$menu_entry" \
     "$send_to/Kestrune.lnk"; do
     if [ ! -f "$file" ]; then
       echo "the installer made no $file" >&2
       return 1
     fi
   done
-  for value in EstimatedSize InstallLocation DisplayIcon; do
+  for value in EstimatedSize InstallLocation DisplayIcon QuietUninstallString; do
     if ! has_key "$uninstall_key" "$value"; then
       echo "the uninstall entry has no $value" >&2
       return 1
@@ -206,12 +243,26 @@ check_installer() {
   echo "== uninstalling and installing again while it runs"
   # Every file with the time of its last change: neither may remove, write or replace one.
   before="$(find "$installed" -printf '%p %C@\n' | sort)"
-  timeout "$seconds" wine 'C:\Program Files\Kestrune\Uninstall.exe' /S || true
-  timeout "$seconds" wine "$1" /S || true
-  sleep 2
+  # As a script runs them, each from a batch file that ends with its status: Uninstall.exe as
+  # it is, Uninstall.exe waiting for the uninstall in place, the installer. The caller must
+  # get status 2 from each.
+  wrong=""
+  for run in '"C:\Program Files\Kestrune\Uninstall.exe" /S' \
+    '"C:\Program Files\Kestrune\Uninstall.exe" /S _?=C:\Program Files\Kestrune' \
+    "\"$(wine_path "$(realpath "$1")")\" /S"; do
+    printf '@%s\r\n@exit /b %%errorlevel%%\r\n' "$run" >"$work/refused.cmd"
+    status=0
+    timeout "$seconds" wine cmd /c "$(wine_path "$work/refused.cmd")" || status=$?
+    printf '%s: exit status %s\n' "$run" "$status"
+    [ "$status" -eq 2 ] || wrong="$wrong [$run: $status]"
+  done
   if [ "$(find "$installed" -printf '%p %C@\n' | sort)" != "$before" ] ||
     ! has_key "$uninstall_key" || ! kill -0 "$program_pid" 2>/dev/null; then
     echo "the uninstaller or the installer went on while Kestrune ran" >&2
+    return 1
+  fi
+  if [ -n "$wrong" ]; then
+    echo "a refusal did not end with status 2:$wrong" >&2
     return 1
   fi
   kill "$program_pid" 2>/dev/null || true
@@ -240,6 +291,108 @@ check_installer() {
     return 1
   fi
   echo "installed, refused while running, started and uninstalled; nothing left"
+}
+
+# The screen's pixels, as a checksum.
+screen_sum() {
+  import -window root rgb:- 2>/dev/null | md5sum
+}
+
+# Presses the keys in the window, then waits until the screen has changed (the next page
+# drawn, or the control changed) and settled.
+step() {
+  target="$1"
+  shift
+  old="$(screen_sum)"
+  press "$target" "$@"
+  settle "$old"
+}
+
+# Waits until the screen differs from the checksum given (if any) and then stays the same for
+# two seconds, up to $seconds.
+settle() {
+  old="$1"
+  tries=0
+  same=0
+  last="$old"
+  while [ "$same" -lt 4 ]; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt $((seconds * 2)) ]; then
+      echo "the screen did not settle within $seconds s" >&2
+      return 1
+    fi
+    sleep 0.5
+    now="$(screen_sum)"
+    if [ "$now" = "$last" ] && [ "$now" != "$old" ]; then
+      same=$((same + 1))
+    else
+      same=0
+    fi
+    last="$now"
+  done
+}
+
+# The PATH of the system (all users), as the registry holds it.
+system_path() {
+  wine reg query 'HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment' /v PATH |
+    tr -d '\r' | sed -n 's/^ *PATH *REG_[A-Z_]* *//p'
+}
+
+# Installs through the installer's pages with the keyboard: Welcome, the licence (I Agree), the
+# options (the PATH of all users, the second choice, below the focused first), the folder, the
+# Start-menu folder ("Do not create shortcuts", two tabs from the name box; then Install), the
+# last page (its "Start Kestrune" unticked). Then uninstalls silently; the system's PATH must
+# be as before, the user's must never have held the folder.
+check_interactive() {
+  start_xvfb
+  set_qt_environment windows
+  installed="$WINEPREFIX/drive_c/Program Files/Kestrune"
+  folder='C:\Program Files\Kestrune'
+  path_before="$(system_path)"
+  echo "== installing with $(basename "$1") through its pages on $DISPLAY"
+  (cd "$(dirname "$1")" && exec wine "$(basename "$1")") >"$work/setup.log" 2>&1 &
+  program_pid=$!
+  setup="$(wait_window '^Kestrune Setup$')"
+  if [ -z "$setup" ]; then
+    echo "no window \"Kestrune Setup\" within $seconds s" >&2
+    return 1
+  fi
+  step "$setup" Return
+  step "$setup" Return
+  step "$setup" Down
+  step "$setup" Return
+  step "$setup" Return
+  step "$setup" Tab Tab space
+  step "$setup" Return
+  step "$setup" space
+  press "$setup" Return
+  if ! timeout "$seconds" sh -c 'while kill -0 "$1" 2>/dev/null; do sleep 0.2; done' \
+    wait "$program_pid"; then
+    echo "the installer did not end after its last page" >&2
+    return 1
+  fi
+  program_pid=""
+  wineserver -w
+  if ! system_path | grep -qF "$folder"; then
+    printf "the install for all users did not put %s on the system's PATH: %s\n" "$folder" "$(system_path)" >&2
+    return 1
+  fi
+  if wine reg query 'HKCU\Environment' /v PATH 2>/dev/null | grep -qF "$folder"; then
+    echo "the install for all users put $folder on the user's PATH" >&2
+    return 1
+  fi
+  if [ -e "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kestrune" ]; then
+    echo "the install made a Start-menu folder although told not to" >&2
+    return 1
+  fi
+  printf "on the system's PATH: %s\n" "$(system_path)"
+  timeout "$seconds" wine "$folder\Uninstall.exe" /S
+  wineserver -w
+  if [ -e "$installed" ] || [ "$(system_path)" != "$path_before" ]; then
+    printf "after the uninstall: %s is left, or the system's PATH is %s\n" "$installed" "$(system_path)" >&2
+    return 1
+  fi
+  echo "installed through its pages for all users' PATH, uninstalled; the system's PATH as before"
 }
 
 # A Unix path as wine names it (its Z: drive is /).
@@ -384,10 +537,13 @@ case "${1:-}" in
     check_window "$2" "$3" ;;
   installer) [ $# -eq 3 ] || { echo "usage: $0 installer SETUP.exe CAPTION" >&2; exit 2; }
     check_installer "$2" "$3" ;;
+  interactive) [ $# -eq 2 ] || { echo "usage: $0 interactive SETUP.exe" >&2; exit 2; }
+    check_interactive "$2" ;;
   roundtrip) [ $# -eq 5 ] ||
     { echo "usage: $0 roundtrip PROGRAM.exe DATA PASS PROTECTED" >&2; exit 2; }
     check_roundtrip "$2" "$3" "$4" "$5" ;;
   *) echo "usage: $0 tests TEST.exe... | window PROGRAM.exe CAPTION" \
-    "| installer SETUP.exe CAPTION | roundtrip PROGRAM.exe DATA PASS PROTECTED" >&2
+    "| installer SETUP.exe CAPTION | interactive SETUP.exe" \
+    "| roundtrip PROGRAM.exe DATA PASS PROTECTED" >&2
     exit 2 ;;
 esac

@@ -18,9 +18,13 @@ class PendingChangesTest : public QObject {
 
  private slots:
   void init() {
-    // The records go to a state folder of this test's own.
+    // The records go to a state folder of this test's own (on Windows, under %LOCALAPPDATA%).
     const std::string state = state_dir_.Path("state");
+#ifdef _WIN32
+    qputenv("LOCALAPPDATA", QByteArray::fromStdString(state));
+#else
     ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+#endif
   }
 
   void yesCompletesEachChangeAndSaysSo() {

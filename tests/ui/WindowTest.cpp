@@ -173,8 +173,8 @@ class WindowTest : public QObject {
              form_->palette().color(QPalette::WindowText));
   }
 
-  // The font drawn is one of the sans families asked for, never the system's choice (a serif
-  // under Wine).
+  // The font drawn is one of the sans families asked for, never the system's own choice (a
+  // serif under Wine, which has none of Windows' fonts unless given them).
   void captionsAreDrawnInASansAskedFor() {
     for (const char* name : {"Label1", "Label3"}) {
       const QFont font = Find<QLabel>(name)->font();
@@ -182,6 +182,7 @@ class WindowTest : public QObject {
       QVERIFY2(font.families().size() > 1, name);
       // Without the foundry that fontconfig may add: "Nimbus Sans [urw]".
       const QString drawn = QFontInfo(font).family().section(QStringLiteral(" ["), 0, 0);
+      qInfo("%s is drawn in %s, %d px", name, qPrintable(drawn), QFontInfo(font).pixelSize());
       QVERIFY2(font.families().contains(drawn), qPrintable(drawn));
     }
   }
