@@ -23,7 +23,7 @@ namespace {
 // each change then overlaps with the others', and the file system commits them together
 // (1,000 files of 3 KiB: 0.14 s, against 2.9 s one after another). Few enough that their
 // checksums stay within a small memory.
-constexpr std::size_t kWorkers = 4;
+constexpr std::size_t kWorkers = 16;
 // How many files the workers may run ahead of the printed lines: the reports waiting to be
 // printed stay few, and when standard output is gone the run stops within these files.
 constexpr std::size_t kAhead = 2 * kWorkers;
