@@ -256,9 +256,17 @@ std::shared_ptr<NativeFile> HoldRecord(const std::string& location) {
   return std::make_shared<NativeFile>(std::move(file));
 }
 
+std::shared_ptr<NativeFile> LookIntoRecord(const std::string& location) {
+  NativeFile file;
+  if (NativeFile::Open(location, OpenMode::SharedRead, file)) {
+    return nullptr;
+  }
+  return std::make_shared<NativeFile>(std::move(file));
+}
+
 bool RecordInUse(const std::string& location) noexcept {
   NativeFile file;
-  return NativeFile::Open(location, OpenMode::Exclusive, file) == FileError::InUse;
+  return NativeFile::Open(location, OpenMode::SharedRead, file) == FileError::InUse;
 }
 
 std::vector<std::string> RecordLocationsFor(const std::string& path, std::uint64_t volume,

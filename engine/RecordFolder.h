@@ -76,11 +76,16 @@ std::vector<std::string> RecordsInStateFolder();
 std::vector<std::string> ForeignSlotsInStateFolder(RecordRun* run);
 
 // Whether a live run holds the record at `location`: its change is under way, not cut short.
+// Another run that only looks into it at the same moment does not count.
 bool RecordInUse(const std::string& location) noexcept;
 
 // The record at `location`, held exclusively as its writer held it; nothing when a live run
 // holds it or it cannot be opened.
 std::shared_ptr<NativeFile> HoldRecord(const std::string& location);
+
+// The record at `location`, held with a lock that other lookers share and that only the live
+// run that writes it refuses; nothing when that run holds it or it cannot be opened.
+std::shared_ptr<NativeFile> LookIntoRecord(const std::string& location);
 
 // Whether a file is at `location`, looked up without opening it.
 bool RecordFileExists(const std::string& location) noexcept;

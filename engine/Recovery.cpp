@@ -51,10 +51,13 @@ bool PieceFits(Stream& file, const ChangeRecord& record, const RecordedRegion& r
 }
 
 // The record of the file with `identity` in a slot that no live run holds. A slot of another
-// file is left alone: its change is pending too.
+// file is left alone: its change is pending too. Slots are looked into with a shared lock,
+// which only their live run's exclusive one refuses: other runs, or this run's other files,
+// looking into the same slot at the same moment must not take it for a live run's. The held
+// file's own lock keeps its record from being completed by two runs at once.
 std::optional<PendingChange> FindInForeignSlots(const RecordedIdentity& identity, RecordRun* run) {
   for (const std::string& location : ForeignSlotsInStateFolder(run)) {
-    std::shared_ptr<NativeFile> held = HoldRecord(location);
+    std::shared_ptr<NativeFile> held = LookIntoRecord(location);
     const std::optional<Bytes> bytes = held ? ReadRecord(*held) : std::nullopt;
     if (!bytes) {
       continue;  // gone meanwhile, or a live run's

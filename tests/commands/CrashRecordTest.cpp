@@ -48,6 +48,17 @@ std::vector<std::string> RecordsBelow(const std::string& folder) {
   return records;
 }
 
+// The whole records below `folder`: those of record files and those that slots hold.
+std::vector<std::string> WholeRecordsBelow(const std::string& folder) {
+  std::vector<std::string> whole;
+  for (const std::string& record : RecordsBelow(folder)) {
+    if (DecodeRecord(RecordBytesOf(ReadFile(record)))) {
+      whole.push_back(record);
+    }
+  }
+  return whole;
+}
+
 class CrashRecord : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -124,9 +135,9 @@ TEST_F(CrashRecord, ARunKeepsTheStateFolderFromItsFirstRecordToItsEnd) {
     RecordingWindow window;
     EXPECT_EQ(Protect({data_, "4711", false, run.Run()}, window).result, Result::Done);
     EXPECT_TRUE(fs::is_directory(root_ + "/state/kestrune"));
-    EXPECT_TRUE(RecordsBelow(root_).empty());
+    EXPECT_TRUE(WholeRecordsBelow(root_).empty());
     EXPECT_EQ(Protect({other, "4711", true, run.Run()}, window).result, Result::Done);
-    EXPECT_TRUE(RecordsBelow(root_).empty());
+    EXPECT_TRUE(WholeRecordsBelow(root_).empty());
   }
   EXPECT_FALSE(fs::exists(root_ + "/state"));
   EXPECT_EQ(ReadFile(data_), ProtectedForm(plain_, kKey));
@@ -134,18 +145,18 @@ TEST_F(CrashRecord, ARunKeepsTheStateFolderFromItsFirstRecordToItsEnd) {
 }
 
 // Another run removes the state folder when it ends and finds it empty: this run's next record
-// still goes into the state folder, made again, not beside the file.
+// still goes into the state folder, made again, not beside the file. (A run with slots keeps
+// the folder from being empty from its first record to its end.)
 TEST_F(CrashRecord, ARunMakesTheStateFolderAgainWhenAnotherRunRemovedIt) {
-  const BatchRecords run;
+  RecordRun run;
   RecordingWindow window;
-  ASSERT_EQ(Protect({data_, "4711", false, run.Run()}, window).result, Result::Done);
+  ASSERT_EQ(Protect({data_, "4711", false, &run}, window).result, Result::Done);
   ASSERT_TRUE(fs::remove(root_ + "/state/kestrune"));
 
   const std::string other = root_ + "/files/other.bin";
   WriteFile(other, plain_);
   FileStream file = FileStream::OpenExclusive(other);
-  RecordKeeper keeper(file, RecordedCommand::Protect, ChecksumStepDue::Nothing, nullptr,
-                      *run.Run());
+  RecordKeeper keeper(file, RecordedCommand::Protect, ChecksumStepDue::Nothing, nullptr, run);
   RecordThenCrash crash(keeper);
   EXPECT_THROW(ProtectStream(file, kKey, &crash), CrashAfterRecord);
   const std::vector<std::string> records = RecordsBelow(root_);
