@@ -1,6 +1,7 @@
 #include "RecordFolder.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -188,7 +189,8 @@ std::optional<StoredRecord> StoreInStateFolder(const ChangeRecord& record, const
 // Marks the run's slot empty, synced when `synced`, and gives it back to the run; false when
 // the mark could not be written.
 bool MarkSlotEmpty(const StoredRecord& record, bool synced) noexcept {
-  const Bytes header = SlotHeader(0);
+  std::array<std::uint8_t, kSlotHeaderSize> header{};  // the length 0: nothing to allocate
+  std::copy(kSlotMagic.begin(), kSlotMagic.end(), header.begin());
   std::size_t done = 0;
   std::error_code error = record.held->WriteAt(0, header.data(), header.size(), done);
   if (!error && synced) {
