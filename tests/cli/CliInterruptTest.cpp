@@ -195,13 +195,12 @@ TEST_P(InterruptBeforeWrite, LeavesTheFilesAsTheyWere) {
       << said;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, InterruptBeforeWrite,
-                         ::testing::Values(BeforeWriteCase{"OneFile", 1, false, 1},
-                                           BeforeWriteCase{"OneByOne", 3, true, 1},
-                                           BeforeWriteCase{"Parallel", 10, false, 4}),
-                         [](const ::testing::TestParamInfo<BeforeWriteCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, InterruptBeforeWrite,
+    ::testing::Values(BeforeWriteCase{"OneFile", 1, false, 1},
+                      BeforeWriteCase{"OneByOne", 3, true, 1},
+                      BeforeWriteCase{"Parallel", 40, false, 16}),  // the workers
+    [](const ::testing::TestParamInfo<BeforeWriteCase>& info) { return info.param.name; });
 
 // An interrupt while checksum reads the files cuts their checksums short: no FILE.crc is
 // written, each line says so, and the run ends with 130 and the count.
