@@ -10,7 +10,7 @@ namespace {
 TEST(CliInterrupt, ChangesInProgressAreFinishedAndTheRunStops) {
   TempDir dir;
   const ByteVector data = PatternBytes(3000, 13);
-  constexpr int kFiles = 40;  // more than the workers
+  constexpr int kFiles = 80;  // more than the workers
   std::vector<std::string> arguments = {"protect", "--pass-fd", "0"};
   for (int i = 0; i < kFiles; ++i) {
     const std::string name = std::to_string(i) + ".bin";
@@ -88,7 +88,7 @@ TEST(CliInterrupt, OutputClosedDuringChangesFinishesThemAndStopsTheRun) {
   TempDir dir;
   const ByteVector data = PatternBytes(3000, 18);
   WriteFile(dir.Path("small.bin"), PatternBytes(100));  // its line comes at once
-  constexpr int kFiles = 40;                            // more than the workers
+  constexpr int kFiles = 80;                            // more than the workers
   std::vector<std::string> arguments = {"protect", "--pass-fd", "0", dir.Path("small.bin")};
   for (int i = 0; i < kFiles; ++i) {
     WriteFile(dir.Path(std::to_string(i) + ".bin"), data);
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, InterruptBeforeWrite,
     ::testing::Values(BeforeWriteCase{"OneFile", 1, false, 1},
                       BeforeWriteCase{"OneByOne", 3, true, 1},
-                      BeforeWriteCase{"Parallel", 40, false, 16}),  // the workers
+                      BeforeWriteCase{"Parallel", 80, false, 32}),  // the workers
     [](const ::testing::TestParamInfo<BeforeWriteCase>& info) { return info.param.name; });
 
 // An interrupt while checksum reads the files cuts their checksums short: no FILE.crc is
