@@ -21,9 +21,11 @@ namespace {
 
 // Where no question can reach the user, several files change at once: the fsync that ends
 // each change then overlaps with the others', and the file system commits them together
-// (1,000 files of 3 KiB: 0.14 s, against 2.9 s one after another). Few enough that their
-// checksums stay within a small memory.
-constexpr std::size_t kWorkers = 4;
+// (1,000 files of 3 KiB: 0.14 s, against 2.9 s one after another). With each change's crash
+// record synced before it, more syncs under way let more share one commit: 10,000 files of
+// 3 KiB took 1.4 to 1.7 s with 32, 1.7 to 2.0 s with 16, 3.5 to 4.4 s with 4. Few enough that
+// their checksums' buffers stay within a small memory (4 MiB).
+constexpr std::size_t kWorkers = 32;
 // How many files the workers may run ahead of the printed lines: the reports waiting to be
 // printed stay few, and when standard output is gone the run stops within these files.
 constexpr std::size_t kAhead = 2 * kWorkers;

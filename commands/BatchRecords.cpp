@@ -4,7 +4,7 @@
 
 namespace kestrune {
 
-BatchRecords::BatchRecords() : run_(std::make_unique<RecordRun>()) {}
+BatchRecords::BatchRecords() : run_(std::make_unique<RecordRun>(true)) {}
 
 BatchRecords::~BatchRecords() = default;
 

@@ -1,7 +1,7 @@
 // The crash records' part of one run over many files: the state folder that holds the
 // records, kept from the first record to the run's end, and its syncs, shared by the files'
-// changes (RecordRun). A front end makes one per run and hands Run() to each file's command
-// (its request's `run`), from any thread.
+// changes, and its record slots, written over by one change after another (RecordRun). A front end
+// makes one per run and hands Run() to each file's command (its request's `run`), from any thread.
 #pragma once
 
 #include <memory>

@@ -78,12 +78,12 @@ class RemovedAtEnd {
   const StoredRecord& record_;
 };
 
-CutShort CompleteIfRecorded(Interaction& interaction, const std::string& path) {
-  if (!AnyRecordFor(path)) {
+CutShort CompleteIfRecorded(Interaction& interaction, const std::string& path, RecordRun* run) {
+  if (!AnyRecordFor(path, run)) {
     return {};
   }
   FileStream file = FileStream::OpenExclusive(path);
-  const std::optional<PendingChange> pending = FindPendingChange(file);
+  const std::optional<PendingChange> pending = FindPendingChange(file, run);
   if (!pending) {
     return {};
   }
@@ -117,7 +117,7 @@ CutShort CompleteIfRecorded(Interaction& interaction, const std::string& path) {
 }  // namespace
 
 CutShort CompleteCutShortChange(Interaction& interaction, const std::string& path, RecordRun* run) {
-  const CutShort cut_short = CompleteIfRecorded(interaction, path);
+  const CutShort cut_short = CompleteIfRecorded(interaction, path, run);
   if (run == nullptr) {
     RemoveStateFolderIfEmpty();  // before a message that may wait for the user
   }

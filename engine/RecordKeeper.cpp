@@ -41,9 +41,16 @@ RecordKeeper::RecordKeeper(const FileStream& file, RecordedCommand command, Chec
       own_run_(std::make_unique<RecordRun>()),
       run_(*own_run_) {}
 
+// A kept record in a slot of the run leaves the slot to the next run, which finds the record
+// in it: the run neither writes over it nor passes it by in its own lookups any longer.
 RecordKeeper::~RecordKeeper() {
   if (!kept_ && stored_) {
     RemoveRecord(*stored_);
+  } else if (stored_ && stored_->slot_of != nullptr) {
+    RecordRun& run = *stored_->slot_of;
+    const std::string location = stored_->location;
+    stored_.reset();
+    run.ForgetSlot(location);
   }
 }
 

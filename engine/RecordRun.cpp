@@ -2,14 +2,20 @@
 
 #include <algorithm>
 
+#include "FileSystem.h"
 #include "Folders.h"
 #include "RecordFolder.h"
 
 namespace kestrune {
 
-// The removals are not synced: an empty folder that a crash brings back is removed by the
-// next run.
+// The removals are not synced: an empty folder or slot that a crash brings back is removed by
+// the next run, and a slot that comes back with the record of a done change in it, its mark
+// lost, is removed as the record of a done change is.
 RecordRun::~RecordRun() {
+  for (RecordSlot& slot : free_slots_) {
+    slot.held->Close();  // released first: Windows removes no file open without sharing
+    RemoveFile(slot.location);
+  }
   RemoveMadeFolders(made_);
   RemoveStateFolderIfEmpty();
 }
@@ -86,6 +92,36 @@ std::error_code RecordRun::SyncStateFolder(std::uint64_t sequence) {
     }
   }
   return {};
+}
+
+std::optional<RecordSlot> RecordRun::TakeFreeSlot() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (free_slots_.empty()) {
+    return std::nullopt;
+  }
+  RecordSlot slot = std::move(free_slots_.back());
+  free_slots_.pop_back();
+  return slot;
+}
+
+void RecordRun::GiveBackSlot(RecordSlot slot) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  free_slots_.push_back(std::move(slot));
+}
+
+void RecordRun::NoteOwnSlot(const std::string& location) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  own_slots_.insert(location);
+}
+
+void RecordRun::ForgetSlot(const std::string& location) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  own_slots_.erase(location);
+}
+
+bool RecordRun::IsOwnSlot(const std::string& location) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return own_slots_.count(location) != 0;
 }
 
 }  // namespace kestrune

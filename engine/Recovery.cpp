@@ -50,9 +50,34 @@ bool PieceFits(Stream& file, const ChangeRecord& record, const RecordedRegion& r
   return holds_new || holds_old;
 }
 
+// The record of the file with `identity` in a slot that no live run holds. A slot of another
+// file is left alone: its change is pending too. Slots are looked into with a shared lock,
+// which only their live run's exclusive one refuses: other runs, or this run's other files,
+// looking into the same slot at the same moment must not take it for a live run's. The held
+// file's own lock keeps its record from being completed by two runs at once.
+std::optional<PendingChange> FindInForeignSlots(const RecordedIdentity& identity, RecordRun* run) {
+  for (const std::string& location : ForeignSlotsInStateFolder(run)) {
+    std::shared_ptr<NativeFile> held = LookIntoRecord(location);
+    const std::optional<Bytes> bytes = held ? ReadRecord(*held) : std::nullopt;
+    if (!bytes) {
+      continue;  // gone meanwhile, or a live run's
+    }
+    std::optional<ChangeRecord> record = DecodeRecord(*bytes);
+    if (record && SameFile(record->identity, identity)) {
+      return PendingChange{{location, std::move(held)}, std::move(*record)};
+    }
+    const bool former_file = record && record->identity.volume == identity.volume &&
+                             record->identity.index == identity.index;
+    if (!record || former_file) {
+      RemoveRecord({location, std::move(held)});
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-std::optional<PendingChange> FindPendingChange(const FileStream& file) {
+std::optional<PendingChange> FindPendingChange(const FileStream& file, RecordRun* run) {
   const RecordedIdentity identity = RecordedIdentityOf(file);
   const std::vector<std::string> locations =
       RecordLocationsFor(file.Name(), identity.volume, identity.index);
@@ -73,17 +98,18 @@ std::optional<PendingChange> FindPendingChange(const FileStream& file) {
       return PendingChange{{location, std::move(held)}, std::move(*record)};
     }
   }
-  return std::nullopt;
+  return FindInForeignSlots(identity, run);
 }
 
-bool AnyRecordFor(const std::string& path) {
+bool AnyRecordFor(const std::string& path, RecordRun* run) {
   const std::optional<FileId> id = IdOfPath(path);
   if (!id) {
     return false;
   }
   const std::vector<std::string> locations = RecordLocationsFor(path, id->volume, id->index);
   return std::any_of(locations.begin(), locations.end(),
-                     [](const std::string& location) { return RecordFileExists(location); });
+                     [](const std::string& location) { return RecordFileExists(location); }) ||
+         !ForeignSlotsInStateFolder(run).empty();
 }
 
 std::optional<PendingChange> PendingChangeNamed(const std::string& path) {
@@ -91,7 +117,10 @@ std::optional<PendingChange> PendingChangeNamed(const std::string& path) {
   if (!id) {
     return std::nullopt;
   }
-  for (const std::string& location : RecordLocationsFor(path, id->volume, id->index)) {
+  std::vector<std::string> locations = RecordLocationsFor(path, id->volume, id->index);
+  const std::vector<std::string> slots = ForeignSlotsInStateFolder(nullptr);
+  locations.insert(locations.end(), slots.begin(), slots.end());
+  for (const std::string& location : locations) {
     std::optional<ChangeRecord> record = RecordAt(location);
     if (record && record->identity.volume == id->volume && record->identity.index == id->index &&
         !RecordInUse(location)) {

@@ -25,15 +25,17 @@ struct PendingChange {
   ChangeRecord record;
 };
 
-// The record of a change of the held file cut short, if one is there. A record that is cut
-// short itself (its CRC-32 fails: the change's first write never came) is removed silently,
-// and so is one in the state folder of a former file that had the same volume and index (its
-// birth time differs). Never throws but for std::bad_alloc.
-std::optional<PendingChange> FindPendingChange(const FileStream& file);
+// The record of a change of the held file cut short, if one is there: in the file's own
+// record files, else in a slot that no live run holds (but `run`'s own, which are passed by).
+// A record that is cut short itself (its CRC-32 fails: the change's first write never came) is
+// removed silently, and so is an empty slot, and one in the state folder of a former file that
+// had the same volume and index (its birth time differs). Never throws but for std::bad_alloc.
+std::optional<PendingChange> FindPendingChange(const FileStream& file, RecordRun* run = nullptr);
 
-// Whether any record file, whole or not, is where one of the file at `path` would be: a cheap
-// look, without opening the file, before FindPendingChange.
-bool AnyRecordFor(const std::string& path);
+// Whether any record file, whole or not, is where one of the file at `path` would be, or any
+// slot but `run`'s own is in the state folder: a cheap look, without opening the file, before
+// FindPendingChange.
+bool AnyRecordFor(const std::string& path, RecordRun* run = nullptr);
 
 // The record of a change cut short of the file that `path` names now, found without opening
 // the file or writing anything: for telling of it. Matches volume and index only.

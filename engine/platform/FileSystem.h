@@ -124,6 +124,9 @@ class NativeFile {
   std::error_code TakeAccessOf(const NativeFile& model) noexcept;
   // Returns once everything written has reached the disk.
   std::error_code Sync() noexcept;
+  // Sync, but only of the bytes written and what reading them back needs (not the times): for
+  // a file whose size and blocks are already on disk and are only written over.
+  std::error_code DataSync() noexcept;
   // ReadAt, but from the disk rather than from the system's cache, for checking what a Sync
   // put there; only for bytes already synced. On Linux through O_DIRECT on this descriptor
   // (reads of the blocks that hold the range, into a buffer of the alignment it needs), or,

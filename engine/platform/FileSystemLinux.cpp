@@ -355,6 +355,10 @@ std::error_code NativeFile::Sync() noexcept {
   return ::fsync(handle_) == 0 ? std::error_code() : LastError();
 }
 
+std::error_code NativeFile::DataSync() noexcept {
+  return ::fdatasync(handle_) == 0 ? std::error_code() : LastError();
+}
+
 std::error_code NativeFile::ReadFromDiskAt(std::int64_t offset, void* buffer, std::size_t count,
                                            std::size_t& done) const noexcept {
   done = 0;

@@ -193,6 +193,11 @@ std::error_code NativeFile::Sync() noexcept {
   return ::FlushFileBuffers(handle_) ? std::error_code() : LastError();
 }
 
+// Windows has no sync of the data alone.
+std::error_code NativeFile::DataSync() noexcept {
+  return Sync();
+}
+
 std::error_code NativeFile::Close() noexcept {
   if (handle_ == nullptr) {
     return {};

@@ -10,8 +10,9 @@ namespace {
 TEST(CliInterrupt, ChangesInProgressAreFinishedAndTheRunStops) {
   TempDir dir;
   const ByteVector data = PatternBytes(3000, 13);
+  constexpr int kFiles = 80;  // more than the workers
   std::vector<std::string> arguments = {"protect", "--pass-fd", "0"};
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < kFiles; ++i) {
     const std::string name = std::to_string(i) + ".bin";
     WriteFile(dir.Path(name), data);
     arguments.push_back(dir.Path(name));
@@ -31,7 +32,7 @@ TEST(CliInterrupt, ChangesInProgressAreFinishedAndTheRunStops) {
   interrupter.join();
   EXPECT_EQ(result.exit_code, 130) << result.err;
   std::size_t protected_files = 0;
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < kFiles; ++i) {
     const ByteVector now = ReadFile(dir.Path(std::to_string(i) + ".bin"));
     const bool changed =
         now.size() == data.size() + 7 && std::string(now.end() - 7, now.end()) == "protect";
@@ -39,10 +40,10 @@ TEST(CliInterrupt, ChangesInProgressAreFinishedAndTheRunStops) {
     protected_files += changed ? 1 : 0;
   }
   EXPECT_GE(protected_files, 1u);
-  EXPECT_LT(protected_files, 10u);
-  EXPECT_NE(
-      result.err.find("interrupted after " + std::to_string(protected_files) + " of 10 files done"),
-      std::string::npos)
+  EXPECT_LT(protected_files, std::size_t{kFiles});
+  EXPECT_NE(result.err.find("interrupted after " + std::to_string(protected_files) + " of " +
+                            std::to_string(kFiles) + " files done"),
+            std::string::npos)
       << result.err;
 }
 
@@ -87,7 +88,7 @@ TEST(CliInterrupt, OutputClosedDuringChangesFinishesThemAndStopsTheRun) {
   TempDir dir;
   const ByteVector data = PatternBytes(3000, 18);
   WriteFile(dir.Path("small.bin"), PatternBytes(100));  // its line comes at once
-  constexpr int kFiles = 16;
+  constexpr int kFiles = 80;                            // more than the workers
   std::vector<std::string> arguments = {"protect", "--pass-fd", "0", dir.Path("small.bin")};
   for (int i = 0; i < kFiles; ++i) {
     WriteFile(dir.Path(std::to_string(i) + ".bin"), data);
@@ -194,13 +195,12 @@ TEST_P(InterruptBeforeWrite, LeavesTheFilesAsTheyWere) {
       << said;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, InterruptBeforeWrite,
-                         ::testing::Values(BeforeWriteCase{"OneFile", 1, false, 1},
-                                           BeforeWriteCase{"OneByOne", 3, true, 1},
-                                           BeforeWriteCase{"Parallel", 10, false, 4}),
-                         [](const ::testing::TestParamInfo<BeforeWriteCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, InterruptBeforeWrite,
+    ::testing::Values(BeforeWriteCase{"OneFile", 1, false, 1},
+                      BeforeWriteCase{"OneByOne", 3, true, 1},
+                      BeforeWriteCase{"Parallel", 80, false, 32}),  // the workers
+    [](const ::testing::TestParamInfo<BeforeWriteCase>& info) { return info.param.name; });
 
 // An interrupt while checksum reads the files cuts their checksums short: no FILE.crc is
 // written, each line says so, and the run ends with 130 and the count.

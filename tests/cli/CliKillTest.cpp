@@ -16,6 +16,7 @@
 #include "Messages.h"
 #include "Outcome.h"
 #include "Process.h"
+#include "RecordFolder.h"
 #include "TempDir.h"
 
 namespace kestrune::testing {
@@ -73,7 +74,7 @@ class KillDuringChange : public ::testing::TestWithParam<KillCase> {
 
   bool WholeRecordThere() const {
     for (const auto& entry : fs::recursive_directory_iterator(root_)) {
-      if (entry.is_regular_file() && DecodeRecord(ReadFile(entry.path().string()))) {
+      if (entry.is_regular_file() && DecodeRecord(RecordBytesOf(ReadFile(entry.path().string())))) {
         return true;
       }
     }

@@ -6,7 +6,7 @@
 namespace kestrune::testing {
 namespace {
 
-constexpr int kFiles = 12;
+constexpr int kFiles = 120;  // more than the workers and the files they may run ahead
 
 TEST(Cli, ALineThatCannotBePrintedStopsTheRunOnceTheChangesAreFinished) {
   TempDir dir;

@@ -14,6 +14,7 @@
 #include "BatchRecords.h"
 #include "ChangeRecord.h"
 #include "ChildProcess.h"
+#include "CutShortChange.h"
 #include "CutShortChanges.h"
 #include "FileImages.h"
 #include "FileStream.h"
@@ -46,6 +47,17 @@ std::vector<std::string> RecordsBelow(const std::string& folder) {
     }
   }
   return records;
+}
+
+// The whole records below `folder`: those of record files and those that slots hold.
+std::vector<std::string> WholeRecordsBelow(const std::string& folder) {
+  std::vector<std::string> whole;
+  for (const std::string& record : RecordsBelow(folder)) {
+    if (DecodeRecord(RecordBytesOf(ReadFile(record)))) {
+      whole.push_back(record);
+    }
+  }
+  return whole;
 }
 
 class CrashRecord : public ::testing::Test {
@@ -124,28 +136,114 @@ TEST_F(CrashRecord, ARunKeepsTheStateFolderFromItsFirstRecordToItsEnd) {
     RecordingWindow window;
     EXPECT_EQ(Protect({data_, "4711", false, run.Run()}, window).result, Result::Done);
     EXPECT_TRUE(fs::is_directory(root_ + "/state/kestrune"));
-    EXPECT_TRUE(RecordsBelow(root_).empty());
+    EXPECT_TRUE(WholeRecordsBelow(root_).empty());
     EXPECT_EQ(Protect({other, "4711", true, run.Run()}, window).result, Result::Done);
-    EXPECT_TRUE(RecordsBelow(root_).empty());
+    EXPECT_TRUE(WholeRecordsBelow(root_).empty());
   }
   EXPECT_FALSE(fs::exists(root_ + "/state"));
   EXPECT_EQ(ReadFile(data_), ProtectedForm(plain_, kKey));
   EXPECT_EQ(ReadFile(other), ProtectedForm(plain_, kKey));
 }
 
-// Another run removes the state folder when it ends and finds it empty: this run's next record
-// still goes into the state folder, made again, not beside the file.
-TEST_F(CrashRecord, ARunMakesTheStateFolderAgainWhenAnotherRunRemovedIt) {
-  const BatchRecords run;
+// A protect of `path` in `run`, cut short right after its record was written.
+void LeaveProtectCutShortIn(RecordRun& run, const std::string& path) {
+  FileStream file = FileStream::OpenExclusive(path);
+  RecordKeeper keeper(file, RecordedCommand::Protect, ChecksumStepDue::Nothing, nullptr, run);
+  RecordThenCrash crash(keeper);
+  EXPECT_THROW(ProtectStream(file, kKey, &crash), CrashAfterRecord);
+}
+
+// A run's changes write their records, one after the other, over one slot that the run made
+// at its first record; the run's end removes it.
+TEST_F(CrashRecord, ARunWritesItsRecordsOverOneSlot) {
+  const std::string other = root_ + "/files/other ł.bin";
+  WriteFile(other, plain_);
+  {
+    const BatchRecords run;
+    RecordingWindow window;
+    ASSERT_EQ(Protect({data_, "4711", false, run.Run()}, window).result, Result::Done);
+    const std::vector<std::string> slots = RecordsBelow(root_);
+    ASSERT_EQ(slots.size(), 1u);
+    EXPECT_EQ(fs::path(slots[0]).filename().string().rfind("change-slot-", 0), 0u);
+    EXPECT_EQ(fs::file_size(slots[0]), kSlotCapacity);
+    struct stat first {};
+    ASSERT_EQ(::stat(slots[0].c_str(), &first), 0);
+    ASSERT_EQ(Protect({other, "4711", true, run.Run()}, window).result, Result::Done);
+    struct stat second {};
+    ASSERT_EQ(RecordsBelow(root_), slots);
+    ASSERT_EQ(::stat(slots[0].c_str(), &second), 0);
+    EXPECT_EQ(second.st_ino, first.st_ino);
+    EXPECT_EQ(second.st_size, first.st_size);
+    EXPECT_TRUE(WholeRecordsBelow(root_).empty());
+  }
+  EXPECT_FALSE(fs::exists(root_ + "/state"));
+  EXPECT_EQ(ReadFile(data_), ProtectedForm(plain_, kKey));
+  EXPECT_EQ(ReadFile(other), ProtectedForm(plain_, kKey));
+}
+
+// A change of a run cut short keeps its slot: the run's next change takes another, the slot
+// stays after the run, and status, the list of pending changes and the next command on the
+// file find it by the record it holds. Within the run too: the slot is no longer its own.
+TEST_F(CrashRecord, ASlotKeptByAChangeCutShortIsFoundByTheRecordItHolds) {
+  const std::string other = root_ + "/files/other 日本.bin";
+  WriteFile(other, plain_);
+  {
+    const BatchRecords run;
+    LeaveProtectCutShortIn(*run.Run(), data_);
+    const std::vector<std::string> kept = WholeRecordsBelow(root_);
+    ASSERT_EQ(kept.size(), 1u);
+    RecordingWindow window;
+    ASSERT_EQ(Protect({other, "4711", false, run.Run()}, window).result, Result::Done);
+    EXPECT_EQ(WholeRecordsBelow(root_), kept);
+    EXPECT_EQ(RecordsBelow(root_).size(), 2u);  // the kept one and the run's new slot
+    EXPECT_EQ(PendingCutShortChange(data_), Command::Protect);
+  }
+  const std::vector<std::string> left = RecordsBelow(root_);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(fs::path(left[0]).filename().string().rfind("change-slot-", 0), 0u);
+  EXPECT_EQ(PendingCutShortChange(data_), Command::Protect);
+  EXPECT_EQ(PendingCutShortChange(other), std::nullopt);
+  const std::vector<PendingFile> pending = PendingCutShortChanges();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].path, data_);
+
   RecordingWindow window;
-  ASSERT_EQ(Protect({data_, "4711", false, run.Run()}, window).result, Result::Done);
+  window.path = other;
+  window.pass = "4711";
+  EXPECT_EQ(Unprotect(window).cut_short.fate, CutShortFate::None);  // another file's slot
+  EXPECT_EQ(RecordsBelow(root_), left);
+  const Outcome outcome = ProtectData(window);
+  EXPECT_EQ(outcome.cut_short.fate, CutShortFate::Completed);
+  EXPECT_EQ(ReadFile(data_), ProtectedForm(plain_, kKey));
+  EXPECT_TRUE(RecordsBelow(root_).empty());
+  EXPECT_FALSE(fs::exists(root_ + "/state/kestrune"));
+}
+
+// Within the run that kept it, the slot is found by the next change of its file.
+TEST_F(CrashRecord, ASlotKeptInARunIsFoundByTheRunsNextChangeOfItsFile) {
+  const BatchRecords run;
+  LeaveProtectCutShortIn(*run.Run(), data_);
+  RecordingWindow window;
+  const Outcome outcome = Protect({data_, "4711", false, run.Run()}, window);
+  EXPECT_EQ(outcome.cut_short.fate, CutShortFate::Completed);
+  EXPECT_EQ(outcome.result, Result::AlreadyProtected);
+  EXPECT_EQ(ReadFile(data_), ProtectedForm(plain_, kKey));
+  EXPECT_TRUE(WholeRecordsBelow(root_).empty());
+}
+
+// Another run removes the state folder when it ends and finds it empty: this run's next record
+// still goes into the state folder, made again, not beside the file. (A run with slots keeps
+// the folder from being empty from its first record to its end.)
+TEST_F(CrashRecord, ARunMakesTheStateFolderAgainWhenAnotherRunRemovedIt) {
+  RecordRun run;
+  RecordingWindow window;
+  ASSERT_EQ(Protect({data_, "4711", false, &run}, window).result, Result::Done);
   ASSERT_TRUE(fs::remove(root_ + "/state/kestrune"));
 
   const std::string other = root_ + "/files/other.bin";
   WriteFile(other, plain_);
   FileStream file = FileStream::OpenExclusive(other);
-  RecordKeeper keeper(file, RecordedCommand::Protect, ChecksumStepDue::Nothing, nullptr,
-                      *run.Run());
+  RecordKeeper keeper(file, RecordedCommand::Protect, ChecksumStepDue::Nothing, nullptr, run);
   RecordThenCrash crash(keeper);
   EXPECT_THROW(ProtectStream(file, kKey, &crash), CrashAfterRecord);
   const std::vector<std::string> records = RecordsBelow(root_);

@@ -18,11 +18,13 @@
 #include <map>
 #include <set>
 
+#include "BatchRecords.h"
 #include "ChangeRecord.h"
 #include "ChecksumFile.h"
 #include "CutShortChange.h"
 #include "DiskOperations.h"
 #include "Layout.h"
+#include "RecordFolder.h"
 #include "RecordingWindow.h"
 #include "TempDir.h"
 
@@ -177,10 +179,10 @@ std::set<DiskState> CrashStates(const DiskState& before, const std::vector<DiskO
   return states;
 }
 
-// Makes the folder hold `state`; the user's file keeps its inode, as a disk's file would.
-void Restore(const fs::path& root, const std::string& data, const DiskState& state) {
+// Makes the folder hold `state`; the user's files keep their inodes, as a disk's files would.
+void Restore(const fs::path& root, const std::set<std::string>& data, const DiskState& state) {
   for (const auto& [path, bytes] : Snapshot(root).files) {
-    if (path != data) {
+    if (!data.count(path)) {
       fs::remove(path);
     }
   }
@@ -198,7 +200,7 @@ void Restore(const fs::path& root, const std::string& data, const DiskState& sta
     fs::create_directories(folder);
   }
   for (const auto& [path, bytes] : state.files) {
-    if (path == data) {
+    if (data.count(path)) {
       std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
       file.write(reinterpret_cast<const char*>(bytes.data()),
                  static_cast<std::streamsize>(bytes.size()));
@@ -216,9 +218,11 @@ std::string ChecksumLine(const ByteVector& bytes) {
   return ChecksumText(crc) + "\r\n";
 }
 
-bool HoldsWholeRecord(const DiskState& state) {
+// Whether a file of the state holds a whole record, of the file at `of` when it is given.
+bool HoldsWholeRecord(const DiskState& state, const std::string& of = {}) {
   for (const auto& [path, bytes] : state.files) {
-    if (DecodeRecord(bytes)) {
+    const std::optional<ChangeRecord> record = DecodeRecord(RecordBytesOf(bytes));
+    if (record && (of.empty() || record->path == of)) {
       return true;
     }
   }
@@ -303,7 +307,7 @@ TEST_P(CrashSimulator, EveryCrashStateEndsWholeAndSaid) {
   int removed_silently = 0;
   for (const DiskState& state : states) {
     SCOPED_TRACE("state " + std::to_string(std::distance(states.begin(), states.find(state))));
-    Restore(root_, data_, state);
+    Restore(root_, {data_}, state);
     RecordingWindow window;
     CutShort cut_short;
     ASSERT_NO_THROW(cut_short = CompleteCutShortChange(window, data_));
@@ -365,6 +369,81 @@ INSTANTIATE_TEST_SUITE_P(
                       CrashCase{Step::UnprotectWithChecksum, 8192 - 7},
                       CrashCase{Step::ProtectWithChecksum, 2555, true},  // "noprote" across 2560
                       CrashCase{Step::Protect, 8 << 20}));
+
+// Two changes of one run, one after the other: the second writes its record over the first's
+// in the run's slot, whose mark of the first as done was not synced, and the run's end removes
+// the slot. Every crash state ends with each file whole, its change completed and said where
+// its record was whole, and nothing left behind.
+TEST(CrashSimulatorOfARun, EveryCrashStateOfASlotWrittenOverEndsWholeAndSaid) {
+  TempDir dir;
+  const fs::path root = fs::canonical(dir.root());
+  fs::create_directory(root / "state");
+  fs::create_directory(root / "files");
+  const char* saved_state_home = std::getenv("XDG_STATE_HOME");
+  ::setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
+  const std::vector<std::string> files = {(root / "files" / "a.bin").string(),
+                                          (root / "files" / "b.bin").string()};
+  WriteFile(files[0], PatternBytes(2558, 1));  // the trailer across a sector
+  WriteFile(files[1], PatternBytes(4096, 2));
+  const DiskState before = Snapshot(root);
+  StartRecording(root.string());
+  {
+    const BatchRecords records;
+    for (const std::string& file : files) {
+      RecordingWindow window;
+      ASSERT_EQ(Protect({file, "4711", false, records.Run()}, window).result, Result::Done);
+    }
+  }
+  const std::vector<DiskOperation> ops = StopRecording();
+  const DiskState after = Snapshot(root);
+  const std::size_t slots_made = std::count_if(ops.begin(), ops.end(), [](const DiskOperation& op) {
+    return op.kind == DiskOperation::Create && op.path.find("change-slot-") != std::string::npos;
+  });
+  ASSERT_EQ(slots_made, 1u) << "the second change makes a record of its own";
+
+  const std::set<DiskState> states = CrashStates(before, ops);
+  int completed = 0;
+  int removed_silently = 0;
+  for (const DiskState& state : states) {
+    SCOPED_TRACE("state " + std::to_string(std::distance(states.begin(), states.find(state))));
+    Restore(root, {files.begin(), files.end()}, state);
+    for (const std::string& file : files) {
+      SCOPED_TRACE(file);
+      RecordingWindow window;
+      CutShort cut_short;
+      ASSERT_NO_THROW(cut_short = CompleteCutShortChange(window, file));
+      const ByteVector data = ReadFile(file);
+      ASSERT_TRUE(data == before.files.at(file) || data == after.files.at(file))
+          << "the user's data is garbled";
+      if (HoldsWholeRecord(state, file) && state.files.at(file) == after.files.at(file)) {
+        ASSERT_EQ(cut_short.fate, CutShortFate::FoundDone);
+        ASSERT_TRUE(window.messages.empty());
+        ++removed_silently;
+      } else if (HoldsWholeRecord(state, file)) {
+        ASSERT_EQ(data, after.files.at(file));
+        ASSERT_EQ(cut_short.fate, CutShortFate::Completed);
+        ASSERT_EQ(window.messages, std::vector<std::string>{CutShortText(cut_short).Text()});
+        ++completed;
+      } else {
+        ASSERT_EQ(cut_short.fate, CutShortFate::None);
+      }
+    }
+    for (const auto& [path, bytes] : Snapshot(root).files) {
+      ASSERT_TRUE(path == files[0] || path == files[1]) << path << " is left behind";
+    }
+    ASSERT_FALSE(fs::exists(root / "state" / "kestrune")) << "a record's folder is left behind";
+  }
+  if (saved_state_home) {
+    ::setenv("XDG_STATE_HOME", saved_state_home, 1);
+  } else {
+    ::unsetenv("XDG_STATE_HOME");
+  }
+  std::cout << ops.size() << " operations, " << states.size() << " crash states, " << completed
+            << " changes completed, " << removed_silently
+            << " records of changes wholly done removed\n";
+  EXPECT_GT(completed, 0);
+  EXPECT_GT(removed_silently, 0);
+}
 
 }  // namespace
 }  // namespace kestrune::testing

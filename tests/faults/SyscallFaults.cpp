@@ -199,6 +199,19 @@ extern "C" int fsync(int fd) {
   return real(fd);
 }
 
+// A sync of the data alone fails as fsync does.
+extern "C" int fdatasync(int fd) {
+  static const auto real = faults::Real<faults::IntFunction>("fdatasync");
+  if (faults::Faults().armed && faults::InFolder(fd)) {
+    faults::Faults().synced.insert(fd);
+  }
+  if (const auto* fault = faults::FailNow(SyscallOp::Fsync, fd)) {
+    errno = faults::ErrorOf(fault->mode);
+    return -1;
+  }
+  return real(fd);
+}
+
 // Linux releases the descriptor even when close reports an error.
 extern "C" int close(int fd) {
   static const auto real = faults::Real<faults::IntFunction>("close");

@@ -1,7 +1,7 @@
-// Makes the program's own write, pwrite, fsync, close and fstat calls fail, for files inside
-// one folder only, the way a full or failing disk makes them fail; or lie, the way a device
-// lies: a write that says it wrote everything and wrote nothing, and a pread after a sync that
-// returns other bytes than the file holds. Linked into one test program only: its definitions
+// Makes the program's own write, pwrite, fsync (fdatasync too), close and fstat calls fail, for
+// files inside one folder only, the way a full or failing disk makes them fail; or lie, the way a
+// device lies: a write that says it wrote everything and wrote nothing, and a pread after a sync
+// that returns other bytes than the file holds. Linked into one test program only: its definitions
 // take the place of the C library's for every call in that program.
 #pragma once
 
