@@ -211,7 +211,7 @@ BatchRun RunBatch(const Arguments& arguments, const std::string& pass, Terminal*
   const bool one_by_one = MayAsk(arguments, terminal) || progress || arguments.files.size() == 1;
   const ChecksumFilesAmong checksum_files(arguments.files);
   // Made once for the run and removed at its end when empty, not once per file.
-  const BatchRecords records;
+  const BatchRecords records(arguments.files.size());
   const FileRunSettings settings{arguments, pass,           terminal, interrupts,
                                  progress,  checksum_files, records};
   if (one_by_one) {

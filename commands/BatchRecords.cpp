@@ -4,7 +4,7 @@
 
 namespace kestrune {
 
-BatchRecords::BatchRecords() : run_(std::make_unique<RecordRun>(true)) {}
+BatchRecords::BatchRecords(std::size_t changes) : run_(std::make_unique<RecordRun>(changes > 1)) {}
 
 BatchRecords::~BatchRecords() = default;
 

@@ -4,6 +4,7 @@
 // makes one per run and hands Run() to each file's command (its request's `run`), from any thread.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 namespace kestrune {
@@ -12,7 +13,9 @@ class RecordRun;
 
 class BatchRecords {
  public:
-  BatchRecords();
+  // `changes` is how many files the run may change: records go into slots only for more
+  // than one, as a slot made for one change costs what a record of its own does.
+  explicit BatchRecords(std::size_t changes);
   // Removes the state folder, and the folders the run made for it, when they are left empty:
   // a run that ends in order leaves nothing behind.
   ~BatchRecords();

@@ -132,7 +132,7 @@ TEST_F(CrashRecord, ARunKeepsTheStateFolderFromItsFirstRecordToItsEnd) {
   const std::string other = root_ + "/files/other é.bin";
   WriteFile(other, plain_);
   {
-    const BatchRecords run;
+    const BatchRecords run(2);  // two changes or more: their records go into slots
     RecordingWindow window;
     EXPECT_EQ(Protect({data_, "4711", false, run.Run()}, window).result, Result::Done);
     EXPECT_TRUE(fs::is_directory(root_ + "/state/kestrune"));
@@ -159,7 +159,7 @@ TEST_F(CrashRecord, ARunWritesItsRecordsOverOneSlot) {
   const std::string other = root_ + "/files/other ł.bin";
   WriteFile(other, plain_);
   {
-    const BatchRecords run;
+    const BatchRecords run(2);  // two changes or more: their records go into slots
     RecordingWindow window;
     ASSERT_EQ(Protect({data_, "4711", false, run.Run()}, window).result, Result::Done);
     const std::vector<std::string> slots = RecordsBelow(root_);
@@ -188,7 +188,7 @@ TEST_F(CrashRecord, ASlotKeptByAChangeCutShortIsFoundByTheRecordItHolds) {
   const std::string other = root_ + "/files/other 日本.bin";
   WriteFile(other, plain_);
   {
-    const BatchRecords run;
+    const BatchRecords run(2);  // two changes or more: their records go into slots
     LeaveProtectCutShortIn(*run.Run(), data_);
     const std::vector<std::string> kept = WholeRecordsBelow(root_);
     ASSERT_EQ(kept.size(), 1u);
@@ -221,7 +221,7 @@ TEST_F(CrashRecord, ASlotKeptByAChangeCutShortIsFoundByTheRecordItHolds) {
 
 // Within the run that kept it, the slot is found by the next change of its file.
 TEST_F(CrashRecord, ASlotKeptInARunIsFoundByTheRunsNextChangeOfItsFile) {
-  const BatchRecords run;
+  const BatchRecords run(2);  // two changes or more: their records go into slots
   LeaveProtectCutShortIn(*run.Run(), data_);
   RecordingWindow window;
   const Outcome outcome = Protect({data_, "4711", false, run.Run()}, window);

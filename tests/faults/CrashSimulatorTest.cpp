@@ -388,7 +388,7 @@ TEST(CrashSimulatorOfARun, EveryCrashStateOfASlotWrittenOverEndsWholeAndSaid) {
   const DiskState before = Snapshot(root);
   StartRecording(root.string());
   {
-    const BatchRecords records;
+    const BatchRecords records(files.size());
     for (const std::string& file : files) {
       RecordingWindow window;
       ASSERT_EQ(Protect({file, "4711", false, records.Run()}, window).result, Result::Done);
