@@ -187,8 +187,9 @@ extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) {
   return pread(fd, buffer, count, offset);
 }
 
-extern "C" int fsync(int fd) {
-  static const auto real = faults::Real<faults::IntFunction>("fsync");
+namespace {
+// fsync and fdatasync: noted as a sync of the file, failed as one where a fault says so.
+int Sync(faults::IntFunction real, int fd) {
   if (faults::Faults().armed && faults::InFolder(fd)) {
     faults::Faults().synced.insert(fd);
   }
@@ -198,18 +199,17 @@ extern "C" int fsync(int fd) {
   }
   return real(fd);
 }
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  static const auto real = faults::Real<faults::IntFunction>("fsync");
+  return Sync(real, fd);
+}
 
 // A sync of the data alone fails as fsync does.
 extern "C" int fdatasync(int fd) {
   static const auto real = faults::Real<faults::IntFunction>("fdatasync");
-  if (faults::Faults().armed && faults::InFolder(fd)) {
-    faults::Faults().synced.insert(fd);
-  }
-  if (const auto* fault = faults::FailNow(SyscallOp::Fsync, fd)) {
-    errno = faults::ErrorOf(fault->mode);
-    return -1;
-  }
-  return real(fd);
+  return Sync(real, fd);
 }
 
 // Linux releases the descriptor even when close reports an error.
